@@ -18,7 +18,7 @@ same() {
 	failed "$1" "it differs:"; diff -u <(printf '%s\n' "$3") <(printf '%s\n' "$2")
 }
 
-for name in "one file" "many files"; do
+for name in "one file" "many files" "separate lock"; do
 	[ -n "$(manpage "$name")" ] || failed "$name" "no such recipe in the manual page"
 done
 same "README recipe \"one file\"" "$(recipe "one file")" "$(manpage "one file")"
@@ -46,4 +46,17 @@ same "many-files recipe" "$(cat "$work/many.out")" "$(withtexts "$work/calc/big.
 $work/calc/games/maze.lib: filled, CRC $samplecrc
 $work/calc/notes.lib: not a library object
 $work/calc/pipe.lib: failed: {ESPIPE}")"
+
+# a command serialised with flock on a file of its own: the run fills the
+# file, where a lock on the file itself would make it wait in vain
+if command -v flock >/dev/null; then
+	mkdir "$work/serial" && cp "$sample" "$work/serial/game.lib"
+	(cd "$work/serial" && eval "$(manpage "separate lock")") >"$work/serial.out" 2>&1
+	got=$?
+	check "separate-lock recipe" "status $got, $(cat "$work/serial.out")" \
+		grep -q "$(printf '^\tTrue CRC:\t%s$' "$samplecrc")" "$work/serial.out"
+	check "separate-lock recipe" "the file is not filled" [ "$(hexof "$work/serial/game.lib")" = "$samplefilled" ]
+else
+	skipped "separate-lock recipe" "flock is not installed"
+fi
 summary

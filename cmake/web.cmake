@@ -64,10 +64,7 @@ add_custom_target(scripts ALL DEPENDS vexsum.js npm/vexsum.mjs fflate-LICENSE)
 # the console program on Node's own file system, in one file (without, it
 # would fetch() its .wasm, which Node cannot), its status Node's; what Node
 # cannot do as the system does is web/npm/node.js's
-add_executable(vexsum-node driver/vexsum.cpp)
-target_compile_definitions(vexsum-node PRIVATE VEXSUM_VERSION="${PROJECT_VERSION}")
-target_compile_options(vexsum-node PRIVATE -fno-exceptions -fno-rtti)
-target_link_libraries(vexsum-node PRIVATE libobj)
+vexsumprogram(vexsum-node posix)
 set_target_properties(vexsum-node PROPERTIES OUTPUT_NAME cli SUFFIX .js
 	RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/npm)
 set(nodelink -sENVIRONMENT=node -sNODERAWFS=1 -sSINGLE_FILE=1 -sEXIT_RUNTIME=1)

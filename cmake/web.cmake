@@ -25,15 +25,16 @@ endif()
 # its WebAssembly beside it; web/engine.js imports them as vexsum-program
 # and vexsum-wasm (which the bundle holds, so that nothing is fetched: the
 # page works opened from disk, and under a policy that allows no fetch; and
-# the program does not look for it beside its script, which bundlers warn of),
-# and puts the program's memory and stack back before each run (where
-# they lie, and their state before one)
+# the program does not look for it beside its script, which bundlers warn of).
+# Its file is bytes in memory (libobj/memory.cpp), with no file system; the
+# engine puts its data, heap and stack pointer back before each run (where
+# they lie, and their state before the first)
 set_target_properties(vexsum PROPERTIES OUTPUT_NAME vexsum-program SUFFIX .mjs)
 target_link_options(vexsum PRIVATE
 	-sENVIRONMENT=web -sMODULARIZE=1 -sEXPORT_ES6=1 -sEXPORT_NAME=createVexsum
-	-sINVOKE_RUN=0 -sEXIT_RUNTIME=1 -sFORCE_FILESYSTEM=1
-	-sEXPORTED_RUNTIME_METHODS=FS,callMain,stackSave,stackRestore
-	-sEXPORTED_FUNCTIONS=_main,_sbrk,_emscripten_stack_get_base,_emscripten_stack_get_end
+	-sINVOKE_RUN=0 -sFILESYSTEM=0
+	-sEXPORTED_RUNTIME_METHODS=callMain,stackSave,stackRestore
+	-sEXPORTED_FUNCTIONS=_main,_sbrk,_emscripten_stack_get_base,_emscripten_stack_get_end,_filebytes,_wrotefrom,_wroteto
 	-sUSE_ES6_IMPORT_META=0 -sDYNAMIC_EXECUTION=0)
 # esbuild and fflate, from the npm registry at pinned versions: esbuild
 # joins the modules, fflate writes the page's zip of every corrected file

@@ -79,6 +79,9 @@ async function start() {
   p.data = [[0, memory.slice(0, p.file)], [p.file + largestspan, memory.slice(p.file + largestspan, below)],
     [above, memory.slice(above, v._sbrk(0))]];
   p.stack = v.stackSave();
+  // one run on nothing, so that the program's first file finds its code
+  // compiled to the end (the engine compiles each function at its first call)
+  run(p, new Uint8Array(0), 'file.lib');
   return p;
 }
 

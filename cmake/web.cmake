@@ -28,12 +28,13 @@ endif()
 # the program does not look for it beside its script, which bundlers warn of).
 # Its file is bytes in memory (libobj/memory.cpp), with no file system; the
 # engine puts its data, heap and stack pointer back before each run (where
-# they lie, and their state before the first)
+# they lie, and their state before the first), with no more than what is
+# exported here: Emscripten's supported API, and the file's three functions
 set_target_properties(vexsum PROPERTIES OUTPUT_NAME vexsum-program SUFFIX .mjs)
 target_link_options(vexsum PRIVATE
 	-sENVIRONMENT=web -sMODULARIZE=1 -sEXPORT_ES6=1 -sEXPORT_NAME=createVexsum
 	-sINVOKE_RUN=0 -sFILESYSTEM=0
-	-sEXPORTED_RUNTIME_METHODS=callMain,stackSave,stackRestore
+	-sEXPORTED_RUNTIME_METHODS=callMain,stackSave,stackRestore,HEAPU8
 	-sEXPORTED_FUNCTIONS=_main,_sbrk,_emscripten_stack_get_base,_emscripten_stack_get_end,_filebytes,_wrotefrom,_wroteto
 	-sUSE_ES6_IMPORT_META=0 -sDYNAMIC_EXECUTION=0)
 # esbuild and fflate, from the npm registry at pinned versions: esbuild

@@ -39,11 +39,11 @@ const startfailure = e => (refused(e)
 // The program, compiled once and started once, then kept: every run starts
 // from its first state. A run changes only the program's data and heap (the
 // file's bytes are given afresh) and its stack pointer, so those, and only
-// those, are put back before each: the memory below the stack, but for the
-// file's bytes, and the heap as it stood. Emscripten's own API gives where
-// they lie (the stack's ends and sbrk). An exit ends that run only: the
-// runtime is kept alive. A run that stops the program (a trap) has a new
-// one started for the next.
+// those, are put back before each: the memory up to the heap's end, but for
+// the stack and the file's bytes, wherever the link put them. Emscripten's
+// own API gives where they lie (the stack's ends and sbrk). An exit ends
+// that run only: the runtime is kept alive. A run that stops the program
+// (a trap) has a new one started for the next.
 let compiled = null;
 let starting = null;
 let program = null;
@@ -75,9 +75,14 @@ async function start() {
   }
   const v = p.vexsum, memory = v.HEAPU8;
   p.file = v._filebytes(0);
-  const below = v._emscripten_stack_get_end(), above = v._emscripten_stack_get_base();
-  p.data = [[0, memory.slice(0, p.file)], [p.file + largestspan, memory.slice(p.file + largestspan, below)],
-    [above, memory.slice(above, v._sbrk(0))]];
+  const left = [[v._emscripten_stack_get_end(), v._emscripten_stack_get_base()], [p.file, p.file + largestspan]];
+  p.data = [];
+  let at = 0;
+  for (const [from, to] of left.sort((a, b) => a[0] - b[0])) {
+    if (from > at) p.data.push([at, memory.slice(at, from)]);
+    at = Math.max(at, to);
+  }
+  p.data.push([at, memory.slice(at, v._sbrk(0))]);
   p.stack = v.stackSave();
   // one run on nothing, so that the program's first file finds its code
   // compiled to the end (the engine compiles each function at its first call)

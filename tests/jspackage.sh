@@ -53,7 +53,10 @@ export const bytes: Uint8Array = r.bytes;
 export const lines: string[] = r.lines;
 // each kind, narrowed, has its fields as they always are
 export const shown = r.kind === 'corrected' ? [r.stored.toUpperCase(), r.truecrc, r.at + 1, r.before.length, r.after[0]]
-  : r.kind === 'right' ? [r.stored.toUpperCase(), r.truecrc.length] : [r.stored, r.truecrc, r.at];
+  : r.kind === 'right' ? [r.stored.toUpperCase(), r.truecrc.length] : [];
+// and the fields a kind never has are null in it
+export const none: [null, null, null, null, null][] = r.kind === 'corrected' ? [] : r.kind === 'right' ? [[null, null, r.at, r.before, r.after]]
+  : [[r.stored, r.truecrc, r.at, r.before, r.after]];
 export const others = [await check(new ArrayBuffer(16)), await check(new SharedArrayBuffer(16)),
   await check(new DataView(new ArrayBuffer(16)))];
 export const span: number = largestspan;

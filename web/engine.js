@@ -31,7 +31,7 @@ const argerror = (code, message) => Object.assign(new TypeError(message), { code
 const refused = e => e && e.name === 'CompileError' &&
   /Content.Security.Policy|\bCSP\b|unsafe-eval|disallowed by embedder/i.test(String(e.message));
 
-const startfailure = e => (refused(e)
+const startfailure = e => (e instanceof CheckError ? e : refused(e)
   ? new CheckError('ERR_VEXSUM_CSP', "the page's Content-Security-Policy refuses WebAssembly: allow it with " +
       "'wasm-unsafe-eval' in script-src ('unsafe-eval' in a browser without it)")
   : new CheckError('ERR_VEXSUM_START', `the program could not start: ${e && e.message ? e.message : e}`));
@@ -49,30 +49,31 @@ let starting = null;
 let program = null;
 
 async function start() {
-  if (typeof WebAssembly !== 'object') throw startfailure(new Error('this JavaScript has no WebAssembly'));
-  compiled = compiled || WebAssembly.compile(wasmBinary);
-  let module;
   try {
-    module = await compiled;
+    if (typeof WebAssembly !== 'object') throw new Error('this JavaScript has no WebAssembly');
+    compiled = compiled || WebAssembly.compile(wasmBinary).catch(e => {
+      compiled = null;
+      throw e;
+    });
+    return await made(await compiled);
   } catch (e) {
-    compiled = null;
     throw startfailure(e);
   }
+}
+
+// the program started from the compiled module, its state noted, and run once
+async function made(module) {
   const p = { lines: [] };
   let failed;
   const failure = new Promise((_, reject) => { failed = reject; });
-  try {
-    p.vexsum = await Promise.race([failure, createVexsum({
-      print: line => p.lines.push(line),
-      printErr: line => p.lines.push(line),
-      instantiateWasm(imports, receive) {
-        WebAssembly.instantiate(module, imports).then(instance => receive(instance, module), failed);
-        return {};
-      },
-    })]);
-  } catch (e) {
-    throw startfailure(e);
-  }
+  p.vexsum = await Promise.race([failure, createVexsum({
+    print: line => p.lines.push(line),
+    printErr: line => p.lines.push(line),
+    instantiateWasm(imports, receive) {
+      WebAssembly.instantiate(module, imports).then(instance => receive(instance, module), failed);
+      return {};
+    },
+  })]);
   const v = p.vexsum, memory = v.HEAPU8;
   p.file = v._filebytes(0);
   const left = [[v._emscripten_stack_get_end(), v._emscripten_stack_get_base()], [p.file, p.file + largestspan]];
@@ -85,8 +86,10 @@ async function start() {
   p.data.push([at, memory.slice(at, v._sbrk(0))]);
   p.stack = v.stackSave();
   // one run on nothing, so that the program's first file finds its code
-  // compiled to the end (the engine compiles each function at its first call)
-  run(p, new Uint8Array(0), 'file.lib');
+  // compiled to the end (the engine compiles each function at its first
+  // call), and that a program that cannot run says so now
+  const first = run(p, new Uint8Array(0), 'file.lib');
+  if (first.status !== 0) throw new Error(`its first run failed: ${first.lines.join(' / ')}`);
   return p;
 }
 

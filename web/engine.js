@@ -100,7 +100,7 @@ function reset(p) {
 }
 
 // ready(): a promise that resolves once the program is compiled and
-// started, so that the first check costs no more than the rest
+// started, so that the first check does not wait for that
 function started() {
   starting = starting || start().then(p => (program = p), e => {
     starting = null;

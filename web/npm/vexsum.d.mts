@@ -116,7 +116,7 @@ export class CheckError extends Error {
 
 /**
  * Resolves once the program is compiled and started, so that the first
- * {@link check} costs no more than the rest; rejects with a
+ * {@link check} does not wait for that; rejects with a
  * {@link CheckError} when it cannot start. Calling it again is free.
  * @example
  * ```ts

@@ -1,18 +1,22 @@
 #!/bin/sh
 # Measures the npm package against the native program, in one run on the
 # same files: a warm check() against one native process on the tiny and
-# the largest object, the first check() after import, 5,000 calls at once
-# (time, and how far memory rises), the peak memory of a 600 MB input, and
-# node_modules/.bin/vexsum FILE (the package installed from its tarball)
-# against node -e 0. The goals (see the figures):
+# the largest object, and beside them hash-wasm's crc32 on the same bytes
+# (a pinned WebAssembly checksum package from the npm registry: a floor for
+# a call into WebAssembly that does nothing else); the first check() in a
+# fresh process (cold) on each; 5,000 calls at once on each, after a first
+# call and before the program is ready (time, and how far memory rises);
+# the peak memory of a 600 MB input; and node_modules/.bin/vexsum FILE (the
+# package installed from its tarball) against node -e 0. The goals (see
+# the figures and the ratios):
 #   a warm check() at most a tenth of a native run on the tiny object, and
-#   no longer than a native run on the largest;
-#   5,000 calls at once add at most 150 MB;
+#   at most half of one on the largest;
+#   5,000 calls at once on the tiny object add at most 150 MB;
 #   a 600 MB input peaks at at most 2.1 times its size plus 100 MB (1360 MB);
 #   node_modules/.bin/vexsum FILE within 1.2 times node -e 0.
 # usage: bench/api.sh WEB-BUILD [RUNS]   (a web build whose tests have run:
 # its console/ holds the native program and sample maker)
-# Needs hyperfine, node and npm.
+# Needs hyperfine, node and npm (and the npm registry, for hash-wasm).
 set -eu
 build=$(cd "$1" && pwd) runs=${2:-200}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -27,13 +31,27 @@ head -c 1048566 "$work/hex" | "$mklib" - 0000 >"$work/largest.lib"
 # wall time, and the processor time (User, System) that load disturbs less
 hf() { hyperfine -N --style basic "$@" 2>&1 | grep -E '^Benchmark|Time \(|times faster'; }
 echo "== one native process (the file filled in its first run, checked in the rest)"
-hf --warmup 20 --runs "$runs" -n tiny "$native $work/tiny.lib" -n largest "$native $work/largest.lib"
+hf --warmup 20 --runs "$runs" --export-json "$work/native.json" \
+	-n tiny "$native $work/tiny.lib" -n largest "$native $work/largest.lib"
 echo "== warm check(), 500 calls each after 50"
-node "$here/api.mjs" warm "$module" "$work/tiny.lib" "$work/largest.lib"
-echo "== the first check() after import (three fresh processes)"
-for _ in 1 2 3; do node "$here/api.mjs" first "$module" "$work/tiny.lib"; done
-echo "== 5,000 calls at once, on the tiny object"
-node "$here/api.mjs" crowd "$module" "$work/tiny.lib"
+node "$here/api.mjs" warm "$module" "$work/tiny.lib" "$work/largest.lib" | tee "$work/warm.txt"
+# a warm call against one native run, median to median
+node "$here/api.mjs" ratio "$work/native.json" "$work/warm.txt"
+echo "== the floor: hash-wasm's crc32 on the same bytes, 500 calls each after 50"
+hashwasm=4.13.0
+if timeout 120 npm install --prefix "$work/floor" --no-audit --no-fund --silent "hash-wasm@$hashwasm" >/dev/null 2>&1; then
+	node "$here/api.mjs" floor "$work/floor/node_modules/hash-wasm" "$work/tiny.lib" "$work/largest.lib"
+else
+	echo "(hash-wasm@$hashwasm could not be installed from the npm registry: no floor)"
+fi
+echo "== the first check() in a fresh process (cold), three of each"
+for f in tiny largest; do
+	for _ in 1 2 3; do node "$here/api.mjs" first "$module" "$work/$f.lib"; done
+done
+echo "== 5,000 calls at once"
+for f in tiny largest; do
+	for when in warm cold; do node "$here/api.mjs" crowd "$module" "$work/$f.lib" "$when"; done
+done
 echo "== a 600 MB input"
 node "$here/api.mjs" big "$module" 600
 

@@ -25,15 +25,17 @@ endif()
 # its WebAssembly beside it; web/engine.js imports them as vexsum-program
 # and vexsum-wasm (which the bundle holds, so that nothing is fetched: the
 # page works opened from disk, and under a policy that allows no fetch; and
-# the program does not look for it beside its script, which bundlers warn of),
-# and puts the program's memory and stack back before each run (where
-# they lie, and their state before one)
+# the program does not look for it beside its script, which bundlers warn of).
+# Its file is bytes in memory (libobj/memory.cpp), with no file system; the
+# engine puts its data, heap and stack pointer back before each run (where
+# they lie, and their state before the first), with no more than what is
+# exported here: Emscripten's supported API, and the file's three functions
 set_target_properties(vexsum PROPERTIES OUTPUT_NAME vexsum-program SUFFIX .mjs)
 target_link_options(vexsum PRIVATE
 	-sENVIRONMENT=web -sMODULARIZE=1 -sEXPORT_ES6=1 -sEXPORT_NAME=createVexsum
-	-sINVOKE_RUN=0 -sEXIT_RUNTIME=1 -sFORCE_FILESYSTEM=1
-	-sEXPORTED_RUNTIME_METHODS=FS,callMain,stackSave,stackRestore
-	-sEXPORTED_FUNCTIONS=_main,_sbrk,_emscripten_stack_get_base,_emscripten_stack_get_end
+	-sINVOKE_RUN=0 -sFILESYSTEM=0
+	-sEXPORTED_RUNTIME_METHODS=callMain,stackSave,stackRestore,HEAPU8
+	-sEXPORTED_FUNCTIONS=_main,_sbrk,_emscripten_stack_get_base,_emscripten_stack_get_end,_filebytes,_wrotefrom,_wroteto
 	-sUSE_ES6_IMPORT_META=0 -sDYNAMIC_EXECUTION=0)
 # esbuild and fflate, from the npm registry at pinned versions: esbuild
 # joins the modules, fflate writes the page's zip of every corrected file
@@ -64,10 +66,7 @@ add_custom_target(scripts ALL DEPENDS vexsum.js npm/vexsum.mjs fflate-LICENSE)
 # the console program on Node's own file system, in one file (without, it
 # would fetch() its .wasm, which Node cannot), its status Node's; what Node
 # cannot do as the system does is web/npm/node.js's
-add_executable(vexsum-node driver/vexsum.cpp)
-target_compile_definitions(vexsum-node PRIVATE VEXSUM_VERSION="${PROJECT_VERSION}")
-target_compile_options(vexsum-node PRIVATE -fno-exceptions -fno-rtti)
-target_link_libraries(vexsum-node PRIVATE libobj)
+vexsumprogram(vexsum-node posix)
 set_target_properties(vexsum-node PROPERTIES OUTPUT_NAME cli SUFFIX .js
 	RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/npm)
 set(nodelink -sENVIRONMENT=node -sNODERAWFS=1 -sSINGLE_FILE=1 -sEXIT_RUNTIME=1)

@@ -1,14 +1,17 @@
 // The JavaScript API, vexsum.mjs's check, under node:test: each kind, the
-// bytes changed, the file's name, the errors thrown, and the input untouched;
-// with the sample maker, the largest object.
+// bytes changed, the file's name, ready(), each error and its code, bytes
+// from another realm, and the input untouched; with the sample maker, the
+// largest object.
 // usage: node api.mjs PATH/TO/vexsum.mjs [MKLIB]
 import { execFileSync } from 'node:child_process';
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
+import vm from 'node:vm';
 
-const { check } = await import(pathToFileURL(resolve(process.argv[2])).href);
+const url = pathToFileURL(resolve(process.argv[2])).href;
+const { check, ready, CheckError, largestspan } = await import(url);
 const hex = s => Uint8Array.from(s.match(/../g), h => parseInt(h, 16));
 const banner = 'vexsum v' + process.env.VERSION + ' by Zarvik';
 
@@ -69,15 +72,129 @@ test('the program runs on the file given, under its name', async () => {
     assert.deepEqual(await checked(odd, name), plain, name);
 });
 
-test('a bad input or name is a TypeError that says why', async () => {
+test('a bad input or name is a TypeError that says why, with Node\'s code', async () => {
   const odd = hex('4B414C4D49522D58402BA00000000000');
-  for (const [name, why] of [['a/b.lib', 'it holds a slash'], ['', 'names no file'], ['..', 'names no file'],
-                             ['a\0b', 'NUL'], ['é'.repeat(128), 'longer than 255 bytes'], [7, 'not a string']])
-    await assert.rejects(check(odd, name), e => e instanceof TypeError && !e.lines &&
+  const value = 'ERR_INVALID_ARG_VALUE', type = 'ERR_INVALID_ARG_TYPE';
+  for (const [name, why, code] of [['a/b.lib', 'it holds a slash', value], ['', 'names no file', value],
+    ['..', 'names no file', value], ['a\0b', 'NUL', value], ['é'.repeat(128), 'longer than 255 bytes', value],
+    [7, 'not a string', type], [null, 'not a string', type]])
+    await assert.rejects(check(odd, name), e => e instanceof TypeError && !e.lines && e.code === code &&
       e.message.startsWith('the program cannot take a file of that name: ') && e.message.includes(why), String(name));
   assert.equal((await checked(odd, 'é'.repeat(127) + 'a')).kind, 'corrected');
-  await assert.rejects(check('4B414C4D'), TypeError);
-  await assert.rejects(check(16), TypeError);
+  for (const input of ['4B414C4D', 16, [0x4B], { byteLength: 16 }, null, undefined])
+    await assert.rejects(check(input), e => e instanceof TypeError && !(e instanceof CheckError) && e.code === type &&
+      !e.lines, String(input));
+});
+
+// an iframe's or a vm context's buffers are not this realm's ArrayBuffer
+test('bytes from another realm', async () => {
+  const odd = '[0x4B,0x41,0x4C,0x4D,0x49,0x52,0x2D,0x58,0x40,0x2B,0xA0,0,0,0,0,0]';
+  const other = vm.createContext({});
+  for (const make of [`new Uint8Array(${odd}).buffer`, `new Uint8Array(${odd})`, `new DataView(new Uint8Array(${odd}).buffer)`,
+                      `(() => { const s = new SharedArrayBuffer(16); new Uint8Array(s).set(${odd}); return s; })()`]) {
+    const input = vm.runInContext(make, other);
+    assert.ok(!(input instanceof ArrayBuffer) && !(input instanceof Uint8Array), make);
+    const r = await checked(input);
+    assert.deepEqual([r.kind, r.truecrc, r.bytes], ['corrected', '737A', hex('4B414C4D49522D58402BA00000A03707')], make);
+  }
+});
+
+test('ready(), and after it a call at once, with no turn to wait', async () => {
+  assert.equal(await ready(), undefined);
+  let done = false;
+  check(hex('4B414C4D49522D58402BA00000000000')).then(() => { done = true; });
+  await null; // one turn: a call that waited for another would not be done
+  assert.ok(done, 'the call waited');
+  assert.equal(largestspan, 524299);
+});
+
+// A fresh copy of the module (its own program), with WebAssembly's compile
+// and instantiate as given while it is used: the program's failures, and the engine's
+let copies = 0;
+async function fresh({ compile = WebAssembly.compile, instantiate = WebAssembly.instantiate }, use) {
+  const kept = { compile: WebAssembly.compile, instantiate: WebAssembly.instantiate };
+  Object.assign(WebAssembly, { compile, instantiate });
+  try {
+    await use(await import(`${url}?${++copies}`));
+  } finally {
+    Object.assign(WebAssembly, kept);
+  }
+}
+const failure = (code, message, lines) => e => {
+  assert.ok(e instanceof Error && e.name === 'CheckError' && e.code === code, `${e.name} ${e.code}: ${e.message}`);
+  assert.match(e.message, message);
+  assert.doesNotMatch(e.message, /ASSERTIONS|-s[A-Z_]{4}|[Bb]uild with/, 'a build hint');
+  assert.deepEqual(e.lines, lines);
+  return true;
+};
+
+// the policy's refusal as each engine words it: Node's own, for real, in a
+// context without WebAssembly's code generation; Chromium's and Firefox's
+test('WebAssembly refused by the page\'s policy: ERR_VEXSUM_CSP, naming the source', async () => {
+  const nowasm = vm.runInContext('b => WebAssembly.compile(b)', vm.createContext({}, { codeGeneration: { wasm: false } }));
+  const refusal = message => () => Promise.reject(new WebAssembly.CompileError(message));
+  for (const compile of [nowasm,
+    refusal("WebAssembly.compile(): Refused to compile or instantiate WebAssembly module because 'unsafe-eval' is not " +
+            "an allowed source of script in the following Content Security Policy directive: \"script-src 'self'\""),
+    refusal('call to WebAssembly.compile() blocked by CSP')]) {
+    await fresh({ compile }, async copy => {
+      const refused = failure('ERR_VEXSUM_CSP', /Content-Security-Policy.*'wasm-unsafe-eval' in script-src/, []);
+      await assert.rejects(copy.ready(), refused);
+      await assert.rejects(copy.check(new Uint8Array(0)), refused);
+      await assert.rejects(copy.check(new Uint8Array(0)), e => e instanceof copy.CheckError);
+    });
+  }
+});
+
+test('a program that cannot start: ERR_VEXSUM_START, and a later call tries again', async () => {
+  let fails = true;
+  const real = WebAssembly.instantiate;
+  const instantiate = (...args) => (fails ? Promise.reject(new RangeError('WebAssembly.instantiate(): Out of memory'))
+                                          : real(...args));
+  await fresh({ instantiate }, async copy => {
+    await assert.rejects(copy.check(new Uint8Array(0)), failure('ERR_VEXSUM_START', /could not start: .*Out of memory/, []));
+    fails = false;
+    assert.equal((await copy.check(new Uint8Array(0))).kind, 'notlibrary');
+  });
+});
+
+// the program's output as the runtime hands it over (its write), refused
+// or broken from the moment broken() says so: wrong(fd) gives the error
+// number of a refused write, or undefined for a write that goes through
+function breakable(wrong) {
+  let on = false;
+  const real = WebAssembly.instantiate;
+  const instantiate = (module, imports) => {
+    for (const funcs of Object.values(imports))
+      for (const [name, f] of Object.entries(funcs))
+        if (f.name === '_fd_write') funcs[name] = (fd, ...rest) => (on ? wrong(fd) : undefined) ?? f(fd, ...rest);
+    return real(module, imports);
+  };
+  return { instantiate, broken: is => { on = is; } };
+}
+
+test('a standard output that fails: ERR_VEXSUM_FAILED with the program\'s reason and lines', async () => {
+  const eio = 29, output = breakable(fd => (fd === 1 ? eio : undefined));
+  await fresh(output, async copy => {
+    await copy.ready();
+    output.broken(true);
+    await assert.rejects(copy.check(hex('4B414C4D49522D58402BA00000000000')),
+      failure('ERR_VEXSUM_FAILED', /^standard output: I\/O error$/, [banner, 'standard output: I/O error']));
+    output.broken(false);
+    assert.equal((await copy.check(hex('4B414C4D49522D58402BA00000000000'))).truecrc, '737A');
+  });
+});
+
+test('a program stopped part way: ERR_VEXSUM_STOPPED, and the next call starts afresh', async () => {
+  const trap = breakable(() => { throw new WebAssembly.RuntimeError('unreachable'); });
+  await fresh(trap, async copy => {
+    await copy.ready();
+    trap.broken(true);
+    await assert.rejects(copy.check(hex('4B414C4D49522D58402BA00000000000')),
+      failure('ERR_VEXSUM_STOPPED', /^the program stopped: unreachable$/, []));
+    trap.broken(false);
+    assert.equal((await copy.check(hex('4B414C4D49522D58402BA00000000000'))).truecrc, '737A');
+  });
 });
 
 test('a SharedArrayBuffer, and a view into one', async () => {

@@ -45,14 +45,31 @@ EOF
 	mkdir "$app/wrong"
 	echo '{ "extends": "../tsconfig.json", "include": ["use.mts"] }' >"$app/wrong/tsconfig.json"
 	cat >"$app/right.mts" <<'EOF'
-import { check, type Result } from 'vexsum';
+import { check, ready, CheckError, largestspan, type Result, type CheckErrorCode } from 'vexsum';
+await ready();
 const r: Result = await check(new Uint8Array(16), 'game.lib');
 export const kind: 'corrected' | 'right' | 'notlibrary' = r.kind;
 export const bytes: Uint8Array = r.bytes;
 export const lines: string[] = r.lines;
-export const shown = r.stored !== null && r.truecrc !== null && r.at !== null ? [r.stored.toUpperCase(), r.truecrc, r.at + 1] : [];
+// each kind, narrowed, has its fields as they always are
+export const shown = r.kind === 'corrected' ? [r.stored.toUpperCase(), r.truecrc, r.at + 1, r.before.length, r.after[0]]
+  : r.kind === 'right' ? [r.stored.toUpperCase(), r.truecrc.length] : [];
+// and the fields a kind never has are null in it
+export const none: [null, null, null, null, null][] = r.kind === 'corrected' ? [] : r.kind === 'right' ? [[null, null, r.at, r.before, r.after]]
+  : [[r.stored, r.truecrc, r.at, r.before, r.after]];
 export const others = [await check(new ArrayBuffer(16)), await check(new SharedArrayBuffer(16)),
   await check(new DataView(new ArrayBuffer(16)))];
+export const span: number = largestspan;
+try {
+  await check(new Uint8Array(16));
+} catch (e) {
+  if (e instanceof CheckError) {
+    const code: CheckErrorCode = e.code;
+    const failed: boolean = code === 'ERR_VEXSUM_FAILED' || code === 'ERR_VEXSUM_CSP';
+    const said: [boolean, string, string, boolean] = [failed, e.message, e.lines.join('\n'), e instanceof Error];
+    if (said[0]) throw e;
+  }
+}
 EOF
 	check right "tsc --strict refuses a right use: $(cd "$app" && "$bin/tsc" -p . --pretty false 2>&1 | head -n 5)" \
 		sh -c 'cd "$1" && "$2" -p . >/dev/null 2>&1' - "$app" "$bin/tsc"
@@ -61,7 +78,11 @@ EOF
 a string            | TS2345  | await check("4B414C4D");
 no such kind        | TS2367  | export const odd = (await check(new Uint8Array(16))).kind === "fixed";
 bytes not a string  | TS2339  | (await check(new Uint8Array(16))).bytes.toUpperCase();
-a number for name   | TS2345  | await check(new Uint8Array(16), 7);'
+a number for name   | TS2345  | await check(new Uint8Array(16), 7);
+no CRC unless a lib | TS18047 TS18050 TS2531 | const r = await check(new Uint8Array(16)); if (r.kind === "notlibrary") r.truecrc.toUpperCase();
+no at when right    | TS18047 TS18050 TS2531 | const r = await check(new Uint8Array(16)); if (r.kind === "right") console.log(r.at + 1);
+no such code        | TS2367  | import { CheckError } from "vexsum"; export const odd = (e: unknown) => e instanceof CheckError && e.code === "ENOENT";
+ready takes nothing | TS2554  | import { ready } from "vexsum"; await ready(new Uint8Array(16));'
 	while IFS='|' read -r name code use; do
 		name=$(trim "$name") code=$(trim "$code") use=$(trim "$use")
 		printf "import { check } from 'vexsum';\n%s\n" "$use" >"$app/wrong/use.mts"

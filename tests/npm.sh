@@ -4,8 +4,10 @@
 # native program, run for run: the same standard output and error, status
 # and bytes after, on the sample, a refused file, a bad usage (255), a
 # missing file (1) and a closed standard output, which Node alone would
-# take for /dev/null.
-# usage: npm.sh WEB-BUILD NATIVE-VEXSUM
+# take for /dev/null. And the package's README as installed: the tarball
+# that its install line names is the one the release ships, and each of its
+# examples runs as written, printing what its comments say.
+# usage: npm.sh WEB-BUILD NATIVE-VEXSUM   (VERSION: the project's version)
 set -u
 build=$1 native=$(realpath "$2")
 title=npm
@@ -39,6 +41,25 @@ while IFS='|' read -r name file args redirect; do
 	verdict "$name" "$(cat "$x.status")" "$(cat "$n.status")" "$x.lib" "$(hexof "$n.lib")" \
 		"$x.out" "$n.out" "$x.err" "$n.err"
 done <<<"$cases"
+# the README's examples, each as written, in the app beside a copy of the
+# sample named as they name it; a comment after console.log(...) is what
+# that line prints
+readme=$work/app/node_modules/vexsum/README.md
+check "README's tarball" "its install line: $(grep -m1 'npm install' "$readme")" \
+	grep -qxF "npm install ./vexsum-$VERSION.tgz" "$readme"
+awk -v dir="$work/app" '/^```js$/ { f = dir "/example" ++n ".mjs"; next } /^```$/ { f = ""; next } f { print >f }' "$readme"
+for example in "$work"/app/example*.mjs; do
+	name=README-$(basename "$example" .mjs)
+	cp "$sample" "$work/app/game.lib"
+	sed -n 's|.*console\.log(.*); *// \(.*\)$|\1|p' "$example" >"$work/$name.expected"
+	(cd "$work/app" && node "$example") >"$work/$name.out" 2>&1
+	check "$name" "it printed: $(cat "$work/$name.out"); its comments: $(cat "$work/$name.expected")" \
+		cmp -s "$work/$name.out" "$work/$name.expected"
+done
+cp "$sample" "$work/app/game.lib" && (cd "$work/app" && node example1.mjs >/dev/null 2>&1)
+check "README's first example filled game.lib" "game.lib: $(hexof "$work/app/game.lib")" \
+	[ "$(hexof "$work/app/game.lib")" = "$samplefilled" ]
+[ -e "$work/app/example2.mjs" ] || failed "README's examples" "fewer than two js blocks in the README"
 check "usage status" "npx gave $(cat "$work/npx/usage.status")" [ "$(cat "$work/npx/usage.status")" = 255 ]
 check "missing status" "npx gave $(cat "$work/npx/missing.status")" [ "$(cat "$work/npx/missing.status")" = 1 ]
 check "closed status" "npx gave $(cat "$work/npx/closed.status")" [ "$(cat "$work/npx/closed.status")" = 1 ]

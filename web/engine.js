@@ -2,78 +2,134 @@
 // happened, in the page (web/page/page.js) and in scripts (vexsum.mjs).
 // The program's compiled code is the module vexsum-program and its
 // WebAssembly's bytes vexsum-wasm, which the build names; the program's own
-// lines are the source of truth, read here and nowhere else.
+// lines are the source of truth, read here and nowhere else. Its file is
+// bytes in its own memory (libobj/memory.cpp): no file system between.
 import createVexsum from 'vexsum-program';
 import wasmBinary from 'vexsum-wasm';
 
 // as much of a file as an object can span, header included, and one byte
 // more, which tells the program whether data follows the object: all that
-// it reads
-const span = 524298 + 1;
+// it reads (libobj/memory.cpp holds as much)
+export const largestspan = 524298 + 1;
 
-// The program, made once and kept: its WebAssembly is decoded and compiled
-// with it, on the first call. Before each run its memory is put back as it
-// was before its first (all below the stack and from the stack's top to the
-// heap's end: data and heap, however they are laid out) and so is its stack
-// pointer, so that every run starts from the program's first state; an
-// exit ends that run only, as the runtime is kept alive. A run that breaks
-// the runtime itself (a trap) has a new one made for the next.
+// A failure of the program or of the engine: code says which, lines what
+// the program printed (none when it did not run).
+export class CheckError extends Error {
+  constructor(code, message, lines = []) {
+    super(message);
+    this.name = 'CheckError';
+    this.code = code;
+    this.lines = lines;
+  }
+}
+
+// a bad argument, as Node words one: a TypeError with Node's code
+const argerror = (code, message) => Object.assign(new TypeError(message), { code });
+
+// a WebAssembly that a page's Content-Security-Policy refuses: Chromium
+// names the policy, Firefox says CSP, Node (no code generation) the embedder
+const refused = e => e && e.name === 'CompileError' &&
+  /Content.Security.Policy|\bCSP\b|unsafe-eval|disallowed by embedder/i.test(String(e.message));
+
+const startfailure = e => (e instanceof CheckError ? e : refused(e)
+  ? new CheckError('ERR_VEXSUM_CSP', "the page's Content-Security-Policy refuses WebAssembly: allow it with " +
+      "'wasm-unsafe-eval' in script-src ('unsafe-eval' in a browser without it)")
+  : new CheckError('ERR_VEXSUM_START', `the program could not start: ${e && e.message ? e.message : e}`));
+
+// The program, compiled once and started once, then kept: every run starts
+// from its first state. A run changes only the program's data and heap (the
+// file's bytes are given afresh) and its stack pointer, so those, and only
+// those, are put back before each: the memory up to the heap's end, but for
+// the stack and the file's bytes, wherever the link put them. Emscripten's
+// own API gives where they lie (the stack's ends and sbrk). An exit ends
+// that run only: the runtime is kept alive. A run that stops the program
+// (a trap) has a new one started for the next.
+let compiled = null;
+let starting = null;
 let program = null;
-let lines = [];
 
 async function start() {
-  const vexsum = await createVexsum({
-    wasmBinary, noExitRuntime: true, print: line => lines.push(line), printErr: line => lines.push(line) });
-  const memory = vexsum.HEAPU8.buffer;
-  const below = vexsum._emscripten_stack_get_end(), above = vexsum._emscripten_stack_get_base();
-  vexsum.FS.mkdir('/files');
-  vexsum.FS.chdir('/files');
-  return {
-    vexsum,
-    standard: vexsum.FS.streams.slice(0, 3),
-    stack: vexsum.stackSave(),
-    below: new Uint8Array(memory, 0, below).slice(),
-    above: new Uint8Array(memory, above, vexsum._sbrk(0) - above).slice(),
-    aboveat: above,
-  };
+  try {
+    if (typeof WebAssembly !== 'object') throw new Error('this JavaScript has no WebAssembly');
+    compiled = compiled || WebAssembly.compile(wasmBinary).catch(e => {
+      compiled = null;
+      throw e;
+    });
+    return await made(await compiled);
+  } catch (e) {
+    throw startfailure(e);
+  }
+}
+
+// the program started from the compiled module, its state noted, and run once
+async function made(module) {
+  const p = { lines: [] };
+  let failed;
+  const failure = new Promise((_, reject) => { failed = reject; });
+  p.vexsum = await Promise.race([failure, createVexsum({
+    print: line => p.lines.push(line),
+    printErr: line => p.lines.push(line),
+    instantiateWasm(imports, receive) {
+      WebAssembly.instantiate(module, imports).then(instance => receive(instance, module), failed);
+      return {};
+    },
+  })]);
+  const v = p.vexsum, memory = v.HEAPU8;
+  p.file = v._filebytes(0);
+  const left = [[v._emscripten_stack_get_end(), v._emscripten_stack_get_base()], [p.file, p.file + largestspan]];
+  p.data = [];
+  let at = 0;
+  for (const [from, to] of left.sort((a, b) => a[0] - b[0])) {
+    if (from > at) p.data.push([at, memory.slice(at, from)]);
+    at = Math.max(at, to);
+  }
+  p.data.push([at, memory.slice(at, v._sbrk(0))]);
+  p.stack = v.stackSave();
+  // one run on nothing, so that the program's first file finds its code
+  // compiled to the end (the engine compiles each function at its first
+  // call), and that a program that cannot run says so now
+  const first = run(p, new Uint8Array(0), 'file.lib');
+  if (first.status !== 0) throw new Error(`its first run failed: ${first.lines.join(' / ')}`);
+  return p;
 }
 
 function reset(p) {
-  const memory = new Uint8Array(p.vexsum.HEAPU8.buffer);
-  memory.set(p.below, 0);
-  memory.set(p.above, p.aboveat);
+  const memory = p.vexsum.HEAPU8;
+  for (const [at, bytes] of p.data) memory.set(bytes, at);
   p.vexsum.stackRestore(p.stack);
 }
 
-// one run of the program on a file of these bytes: its status, lines and
-// the file's bytes afterwards
+// ready(): a promise that resolves once the program is compiled and
+// started, so that the first check does not wait for that
+function started() {
+  starting = starting || start().then(p => (program = p), e => {
+    starting = null;
+    throw e;
+  });
+  return starting;
+}
+export const ready = () => started().then(() => {});
+
+// one run of the program on a file of these bytes, named name: its status,
+// its lines, and where it wrote (from..to-1) and what
 function run(p, head, name) {
-  const { FS } = p.vexsum;
+  const v = p.vexsum;
   reset(p);
-  lines = [];
-  FS.writeFile(name, head);
+  v.HEAPU8.set(head, v._filebytes(head.length));
+  const lines = p.lines = [];
   let status;
   try {
-    status = p.vexsum.callMain([name]);
-    // what the program left in its buffers, as its exit would write it
-    p.vexsum.___stdio_exit();
-    for (const s of p.standard) s.stream_ops.flush(s);
+    status = v.callMain([name]);
   } catch (e) {
-    program = null;
-    throw Object.assign(new Error(`the program stopped: ${e && e.message ? e.message : e}`), { lines });
-  } finally {
-    for (const s of FS.streams) if (s && !p.standard.includes(s)) FS.close(s);
+    program = starting = null;
+    throw new CheckError('ERR_VEXSUM_STOPPED', `the program stopped: ${e && e.message ? e.message : e}`, lines);
   }
-  const after = FS.readFile(name);
-  FS.unlink(name);
-  // a run that took a standard stream away would leave the next without it
-  if (p.standard.some((s, fd) => FS.streams[fd] !== s)) program = null;
-  return { status, lines, after };
+  const from = v._wrotefrom(), to = v._wroteto();
+  return { status, lines, from, wrote: v.HEAPU8.slice(p.file + from, p.file + to) };
 }
 
 // what a name must be to be a file's in the program's one folder
 function badname(name) {
-  if (typeof name !== 'string') return 'it is not a string';
   if (name === '' || name === '.' || name === '..') return `"${name}" names no file`;
   if (name.includes('/')) return 'it holds a slash (a file\'s own name, not a path)';
   if (name.includes('\0')) return 'it holds a NUL character';
@@ -81,30 +137,15 @@ function badname(name) {
   return null;
 }
 
-// where b, the file after the run, first and last differs from a, the file
-// before it: [-1, -1] when nowhere. Four bytes at a time (both are arrays of
-// their own, so aligned), since the largest object is half a megabyte.
-function changes(a, b) {
-  const words = b.length >> 2;
-  const a4 = new Uint32Array(a.buffer, a.byteOffset, words), b4 = new Uint32Array(b.buffer, b.byteOffset, words);
-  let i = 0;
-  while (i < words && a4[i] === b4[i]) i++;
-  let first = 4 * i;
-  while (first < b.length && a[first] === b[first]) first++;
-  if (first === b.length) return [-1, -1];
-  let last = b.length - 1;
-  while (last >= 4 * words && a[last] === b[last]) last--;
-  if (last < 4 * words) {
-    i = words - 1;
-    while (a4[i] === b4[i]) i--;
-    last = 4 * i + 3;
-  }
-  while (a[last] === b[last]) last--;
-  return [first, last];
+// the input's bytes, as a view of them: buffers and views from another
+// realm (an iframe, a vm context) too, by their tag rather than instanceof
+const tag = x => Object.prototype.toString.call(x);
+function bytesof(input) {
+  if (ArrayBuffer.isView(input)) return new Uint8Array(input.buffer, input.byteOffset, input.byteLength);
+  if (tag(input) === '[object ArrayBuffer]' || tag(input) === '[object SharedArrayBuffer]') return new Uint8Array(input);
+  throw argerror('ERR_INVALID_ARG_TYPE',
+    'check takes the bytes of a file: a Uint8Array, Buffer, ArrayBuffer or SharedArrayBuffer');
 }
-
-// calls take turns: the work is synchronous, so one program is enough
-let queue = Promise.resolve();
 
 // check(bytes, name): what the program does with a file of these bytes,
 // named name (which its lines show); the input is copied at the call and
@@ -113,32 +154,35 @@ let queue = Promise.resolve();
 // the bytes changed (null when none); bytes the whole file after the run
 // (the copy, with the changed bytes in it); lines what the program printed,
 // standard error and output in the order written. A bad input or name
-// throws a TypeError saying why; a failure of the program an Error with
-// its reason, and its lines.
+// rejects with a TypeError whose code is Node's; any failure of the program
+// or the engine with a CheckError. Once the program is ready the call runs
+// at once; before, it holds its copy of the input until then.
 export async function check(input, name = 'file.lib') {
-  const shared = typeof SharedArrayBuffer === 'function' && input instanceof SharedArrayBuffer;
-  if (!ArrayBuffer.isView(input) && !(input instanceof ArrayBuffer) && !shared)
-    throw new TypeError('check takes the bytes of a file: a Uint8Array, Buffer, ArrayBuffer or SharedArrayBuffer');
+  const given = bytesof(input);
+  if (typeof name !== 'string')
+    throw argerror('ERR_INVALID_ARG_TYPE', 'the program cannot take a file of that name: it is not a string');
   const why = badname(name);
-  if (why) throw new TypeError(`the program cannot take a file of that name: ${why}`);
-  const given = ArrayBuffer.isView(input) ? new Uint8Array(input.buffer, input.byteOffset, input.byteLength)
-                                          : new Uint8Array(input);
-  const bytes = given.slice();
-  const turn = queue.then(async () => {
-    program = program || await start();
-    return run(program, bytes.subarray(0, span), name);
-  });
-  queue = turn.catch(() => {});
-  const { status, lines: said, after } = await turn;
-  if (status !== 0) {
-    const last = said[said.length - 1] || '';
-    throw Object.assign(new Error(last.startsWith(name + ': ') ? last.slice(name.length + 2) : last), { lines: said });
+  if (why) throw argerror('ERR_INVALID_ARG_VALUE', `the program cannot take a file of that name: ${why}`);
+  let bytes = null;
+  if (!program) {
+    bytes = given.slice();
+    await started();
   }
-  const value = label => (said.map(line => line.split('\t')).find(f => f[1] === label) || [])[2] || null;
+  const { status, lines, from, wrote } = run(program || await started(), (bytes || given).subarray(0, largestspan), name);
+  bytes = bytes || given.slice();
+  if (status !== 0) {
+    const last = lines.length > 1 ? lines[lines.length - 1] : `the program failed with status ${status}`;
+    throw new CheckError('ERR_VEXSUM_FAILED', last.startsWith(name + ': ') ? last.slice(name.length + 2) : last, lines);
+  }
+  const value = label => (lines.map(line => line.split('\t')).find(f => f[1] === label) || [])[2] || null;
   const stored = value('Library CRC:'), truecrc = value('True CRC:');
-  const [first, last] = changes(bytes, after);
-  const kind = !truecrc ? 'notlibrary' : first < 0 ? 'right' : 'corrected';
-  const before = first < 0 ? null : bytes.slice(first, last + 1), changed = first < 0 ? null : after.slice(first, last + 1);
-  if (changed) bytes.set(changed, first);
-  return { kind, stored, truecrc, bytes, lines: said, at: first < 0 ? null : first, before, after: changed };
+  // the first and last byte that the run changed, within what it wrote
+  let first = 0, last = wrote.length - 1;
+  while (first < wrote.length && wrote[first] === bytes[from + first]) first++;
+  while (last >= first && wrote[last] === bytes[from + last]) last--;
+  const same = first > last;
+  const kind = !truecrc ? 'notlibrary' : same ? 'right' : 'corrected';
+  const before = same ? null : bytes.slice(from + first, from + last + 1), after = same ? null : wrote.slice(first, last + 1);
+  if (after) bytes.set(after, from + first);
+  return { kind, stored, truecrc, bytes, lines, at: same ? null : from + first, before, after };
 }

@@ -72,12 +72,27 @@ test('the program runs on the file given, under its name', async () => {
 test('a bad input or name is a TypeError that says why', async () => {
   const odd = hex('4B414C4D49522D58402BA00000000000');
   for (const [name, why] of [['a/b.lib', 'it holds a slash'], ['', 'names no file'], ['..', 'names no file'],
-                             ['a\0b', 'NUL'], ['é'.repeat(128), 'longer than 255 bytes'], [7, 'not a string']])
+                             ['a\0b', 'NUL'], ['a\uD800.lib', 'lone surrogate'], ['\uDC00', 'lone surrogate'],
+                             [7, 'not a string']])
     await assert.rejects(check(odd, name), e => e instanceof TypeError && !e.lines &&
       e.message.startsWith('the program cannot take a file of that name: ') && e.message.includes(why), String(name));
   assert.equal((await checked(odd, 'é'.repeat(127) + 'a')).kind, 'corrected');
+  assert.equal((await checked(odd, '\u{1F600}.lib')).kind, 'corrected');
   await assert.rejects(check('4B414C4D'), TypeError);
   await assert.rejects(check(16), TypeError);
+});
+
+// a name past a file system's 255 bytes (90 CJK characters are 270), as
+// Windows and macOS allow: the same result and lines as any other name
+test('a name longer than 255 bytes', async () => {
+  const odd = hex('4B414C4D49522D58402BA00000000000'), text = hex('00112233');
+  for (const name of ['日'.repeat(90) + '.lib', 'x'.repeat(252) + '.lib', 'é'.repeat(128)]) {
+    const r = await checked(odd, name), plain = await checked(odd, 'short.lib');
+    assert.deepEqual([r.kind, r.truecrc, r.bytes], [plain.kind, plain.truecrc, plain.bytes], name);
+    assert.deepEqual(r.lines, plain.lines.map(line => line.split('short.lib').join(name)), name);
+    const refused = await checked(text, name), refusedplain = await checked(text, 'short.lib');
+    assert.deepEqual(refused.lines, refusedplain.lines.map(line => line.split('short.lib').join(name)), name);
+  }
 });
 
 test('a SharedArrayBuffer, and a view into one', async () => {

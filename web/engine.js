@@ -8,8 +8,8 @@ import wasmBinary from 'vexsum-wasm';
 
 // as much of a file as an object can span, header included, and one byte
 // more, which tells the program whether data follows the object: all that
-// it reads
-const span = 524298 + 1;
+// it reads (the page reads no more of a file)
+export const largestspan = 524298 + 1;
 
 // The program, made once and kept: its WebAssembly is decoded and compiled
 // with it, on the first call. Before each run its memory is put back as it
@@ -77,7 +77,8 @@ function badname(name) {
   if (name === '' || name === '.' || name === '..') return `"${name}" names no file`;
   if (name.includes('/')) return 'it holds a slash (a file\'s own name, not a path)';
   if (name.includes('\0')) return 'it holds a NUL character';
-  if (new TextEncoder().encode(name).length > 255) return 'it is longer than 255 bytes';
+  // (the program's files are in memory: a name of any length serves)
+  if (/\p{Cs}/u.test(name)) return 'it holds a lone surrogate (half of a character)';
   return null;
 }
 
@@ -126,7 +127,7 @@ export async function check(input, name = 'file.lib') {
   const bytes = given.slice();
   const turn = queue.then(async () => {
     program = program || await start();
-    return run(program, bytes.subarray(0, span), name);
+    return run(program, bytes.subarray(0, largestspan), name);
   });
   queue = turn.catch(() => {});
   const { status, lines: said, after } = await turn;

@@ -1,6 +1,7 @@
-// The page's logic that needs no browser, under node:test: its zip (dates
-// any file may have, ZIP64 past 65,535 members), each zip read back by
-// Python's zipfile and by unzip -t where they are installed.
+// The page's logic that needs no browser, under node:test: the names of
+// the list's files (unique, a file given twice skipped), and its zip
+// (dates any file may have, ZIP64 past 65,535 members), each zip read back
+// by Python's zipfile and by unzip -t where they are installed.
 // usage: node pagelogic.mjs SOURCE-DIRECTORY
 import { spawnSync } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
@@ -12,11 +13,60 @@ import { pathToFileURL } from 'node:url';
 
 const source = resolve(process.argv[2] || '.');
 const page = name => import(pathToFileURL(join(source, 'web/page', name)).href);
+const { admit, newbook, numbered, basename } = await page('names.js');
 const { zipstream, dosdate, crc32 } = await page('zip.js');
 
 const work = mkdtempSync(join(tmpdir(), 'vexsum-pagelogic-'));
 after(() => rmSync(work, { recursive: true, force: true }));
 const has = tool => spawnSync(tool, ['--help'], { stdio: 'ignore' }).error === undefined;
+
+// ---- names
+
+const entry = (path, size = 16, date = 1000) => ({ file: {}, path, size, date });
+
+test('each name unique in the list, its path first', () => {
+  const rows = [
+    // picks, one after another (each a list of paths); the names given
+    [[['GAME.lib'], ['GAME.lib'], ['GAME.lib']], ['GAME.lib', 'GAME (2).lib', 'GAME (3).lib']],
+    [[['disk00/GAME.lib'], ['disk02/GAME.lib']], ['disk00/GAME.lib', 'disk02/GAME.lib']],
+    [[['GAME.lib', 'game.LIB']], ['GAME.lib', 'game (2).LIB']],
+    [[['GAME (2).lib'], ['GAME.lib'], ['GAME.lib']], ['GAME (2).lib', 'GAME.lib', 'GAME (3).lib']],
+    [[['README'], ['README']], ['README', 'README (2)']],
+    [[['.hidden'], ['.hidden']], ['.hidden', '.hidden (2)']],
+    [[['v1.2/GAME'], ['v1.2/GAME']], ['v1.2/GAME', 'v1.2/GAME (2)']],
+    [[['a.tar.lib'], ['a.tar.lib']], ['a.tar.lib', 'a.tar (2).lib']],
+    // é composed, then decomposed: one name to a system that composes
+    [[['caf\u00e9.lib'], ['cafe\u0301.lib']], ['caf\u00e9.lib', 'cafe\u0301 (2).lib']],
+  ];
+  for (const [picks, names] of rows) {
+    const book = newbook(), given = [];
+    picks.forEach((paths, i) => given.push(...admit(book, paths.map(p => entry(p, 16 + i))).fresh));
+    assert.deepEqual(given.map(e => e.name), names, JSON.stringify(picks));
+    assert.equal(new Set(given.map(e => e.name.toLowerCase())).size, given.length);
+  }
+});
+
+test('a file already in the list is skipped, and said to be', () => {
+  const book = newbook();
+  const folder = () => ['d/A.lib', 'd/B.lib', 'd/C.lib'].map(p => entry(p));
+  assert.equal(admit(book, folder()).fresh.length, 3);
+  const again = admit(book, folder());
+  assert.deepEqual([again.fresh.length, again.skipped.map(e => e.path)], [0, ['d/A.lib', 'd/B.lib', 'd/C.lib']]);
+  // the same path, changed since (another size or date): a file of its own
+  const changed = admit(book, [entry('d/A.lib', 17), entry('d/B.lib', 16, 2000)]);
+  assert.deepEqual(changed.fresh.map(e => e.name), ['d/A (2).lib', 'd/B (2).lib']);
+  // a file that could not be opened has no size: it is never taken for another
+  const failed = admit(book, [{ file: null, path: 'd/C.lib' }, { file: null, path: 'd/C.lib' }]);
+  assert.deepEqual(failed.fresh.map(e => e.name), ['d/C (2).lib', 'd/C (3).lib']);
+  // a new list (after Clear) has its own book
+  assert.equal(admit(newbook(), folder()).fresh[0].name, 'd/A.lib');
+});
+
+test('numbered and basename', () => {
+  assert.equal(numbered('x/y.z/w', 4), 'x/y.z/w (4)');
+  assert.equal(basename('disk02/GAME (2).lib'), 'GAME (2).lib');
+  assert.equal(basename('GAME.lib'), 'GAME.lib');
+});
 
 // ---- the zip
 

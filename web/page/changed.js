@@ -1,5 +1,5 @@
 // A file the page cannot take as it was: removed or changed since it was
-// chosen, or since its verdict. One error, which
+// chosen, or since its verdict, or not readable at all. One error, which
 // names the file and says why; the check made before a corrected file is
 // downloaded or zipped, that it is still as it was when checked.
 export class FileError extends Error {
@@ -12,6 +12,7 @@ export class FileError extends Error {
 
 export const gone = entry => new FileError(entry, 'changed or was removed after it was chosen: choose it again');
 export const changed = entry => new FileError(entry, 'changed after it was checked: choose it again');
+export const unreadable = (entry, why) => new FileError(entry, `could not be read (${why}): choose it again`);
 
 // that a file is still as it was when checked: its size and date as when
 // chosen, and its head read again the same (a browser that keeps what it

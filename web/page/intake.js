@@ -9,7 +9,9 @@ import { gone } from './changed.js';
 // the system's order is none: a folder's files go by name
 const inorder = (a, b) => (a < b ? -1 : a > b ? 1 : 0);
 
-export const picked = files => Array.from(files, file => ({ file, path: file.webkitRelativePath || file.name }));
+// (a file the page could not read comes as one of its own, which says so)
+export const picked = files => Array.from(files, file => (file.failure ? file
+  : { file, path: file.webkitRelativePath || file.name }));
 
 // a folder from the folder picker, by path
 export const pickedfolder = files => picked(files).sort((a, b) => inorder(a.path, b.path));

@@ -38,7 +38,7 @@ ui.only.addEventListener('change', () => ui.results.classList.toggle('only', ui.
 ui.clear.addEventListener('click', clear);
 ui.undo.addEventListener('click', undo);
 // paste, and the files an installed page is opened with
-athome(take);
+athome(files => take(picked(files)));
 // the whole window takes a drop
 window.addEventListener('dragover', dragover);
 window.addEventListener('drop', e => {

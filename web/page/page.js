@@ -50,7 +50,7 @@ window.addEventListener('drop', e => {
 window.addEventListener('pagehide', e => {
   if (!e.persisted) forgetlinks();
 });
-keepforoffline();
+keepforoffline(zipall);
 ui.status.textContent = 'Loading the program…';
 ui.zone.classList.add('waiting');
 load().catch(e => {

@@ -2,7 +2,7 @@
 # classic script that esbuild bundles from the page's modules (web/page/),
 # the engine that runs the program on bytes (web/engine.js), the console
 # program's own code compiled to WebAssembly (inside, so that the page
-# works opened from disk too) and fflate, which makes its zips. No inline
+# works opened from disk too), with its own zip writer. No inline
 # script or style: the page keeps a strict Content-Security-Policy. cpack
 # makes vexsum-VERSION-web.zip: the page, its style and script, the
 # licences; and, for a served page to be installed and opened offline, its
@@ -37,19 +37,15 @@ target_link_options(vexsum PRIVATE
 	-sEXPORTED_RUNTIME_METHODS=callMain,stackSave,stackRestore,HEAPU8
 	-sEXPORTED_FUNCTIONS=_main,_sbrk,_emscripten_stack_get_base,_emscripten_stack_get_end,_filebytes,_wrotefrom,_wroteto
 	-sUSE_ES6_IMPORT_META=0 -sDYNAMIC_EXECUTION=0)
-# esbuild and fflate, from the npm registry at pinned versions: esbuild
-# joins the modules, fflate writes the page's zip of every corrected file
-# (its licence goes beside the page)
+# esbuild, from the npm registry at a pinned version, joins the modules
 set(esbuild 0.28.2)
-set(fflate 0.8.2)
 # and eslint, with its rules and the table of globals, for its test
 # (tests/eslint.sh), which installs them when it runs
 set(eslint 9.39.2)
 set(eslintglobals 16.5.0)
-set(js ${PROJECT_BINARY_DIR}/js-${esbuild}-${fflate})
-add_custom_command(OUTPUT ${js}/node_modules/.bin/esbuild fflate-LICENSE
-	COMMAND npm install --prefix ${js} --no-audit --no-fund --silent esbuild@${esbuild} fflate@${fflate}
-	COMMAND ${CMAKE_COMMAND} -E copy ${js}/node_modules/fflate/LICENSE fflate-LICENSE
+set(js ${PROJECT_BINARY_DIR}/js-${esbuild})
+add_custom_command(OUTPUT ${js}/node_modules/.bin/esbuild
+	COMMAND npm install --prefix ${js} --no-audit --no-fund --silent esbuild@${esbuild}
 	WORKING_DIRECTORY ${PROJECT_BINARY_DIR} VERBATIM)
 # one link, so that the page and the module hold the same WebAssembly; the
 # page's script a classic one, which a page opened from disk can load
@@ -62,7 +58,7 @@ add_custom_command(OUTPUT vexsum.js
 add_custom_command(OUTPUT npm/vexsum.mjs
 	COMMAND ${bundle} --format=esm --outfile=npm/vexsum.mjs ${PROJECT_SOURCE_DIR}/web/engine.js
 	DEPENDS vexsum ${js}/node_modules/.bin/esbuild ${PROJECT_SOURCE_DIR}/web/engine.js VERBATIM)
-add_custom_target(scripts ALL DEPENDS vexsum.js npm/vexsum.mjs fflate-LICENSE)
+add_custom_target(scripts ALL DEPENDS vexsum.js npm/vexsum.mjs)
 # the console program on Node's own file system, in one file (without, it
 # would fetch() its .wasm, which Node cannot), its status Node's; what Node
 # cannot do as the system does is web/npm/node.js's
@@ -105,7 +101,7 @@ configure_file(LICENSE LICENSE COPYONLY)
 # these for a visit offline, and the web zip holds them, the worker and
 # the licences (tests/webpackage.sh is given both lists)
 set(pagefiles vexsum.html vexsum.css vexsum.js vexsum.webmanifest icon.svg icon-192.png icon-512.png manual.html index.html)
-set(webfiles ${pagefiles} sw.js LICENSE fflate-LICENSE)
+set(webfiles ${pagefiles} sw.js LICENSE)
 # the worker, with the list and the name of its cache: the version and a
 # hash of the files, so that a new build is a new worker with a cache of
 # its own (web/tools/worker.cmake)

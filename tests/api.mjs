@@ -76,11 +76,12 @@ test('a bad input or name is a TypeError that says why, with Node\'s code', asyn
   const odd = hex('4B414C4D49522D58402BA00000000000');
   const value = 'ERR_INVALID_ARG_VALUE', type = 'ERR_INVALID_ARG_TYPE';
   for (const [name, why, code] of [['a/b.lib', 'it holds a slash', value], ['', 'names no file', value],
-    ['..', 'names no file', value], ['a\0b', 'NUL', value], ['é'.repeat(128), 'longer than 255 bytes', value],
-    [7, 'not a string', type], [null, 'not a string', type]])
+    ['..', 'names no file', value], ['a\0b', 'NUL', value], ['a\uD800.lib', 'lone surrogate', value],
+    ['\uDC00', 'lone surrogate', value], [7, 'not a string', type], [null, 'not a string', type]])
     await assert.rejects(check(odd, name), e => e instanceof TypeError && !e.lines && e.code === code &&
       e.message.startsWith('the program cannot take a file of that name: ') && e.message.includes(why), String(name));
   assert.equal((await checked(odd, 'é'.repeat(127) + 'a')).kind, 'corrected');
+  assert.equal((await checked(odd, '\u{1F600}.lib')).kind, 'corrected');
   for (const input of ['4B414C4D', 16, [0x4B], { byteLength: 16 }, null, undefined])
     await assert.rejects(check(input), e => e instanceof TypeError && !(e instanceof CheckError) && e.code === type &&
       !e.lines, String(input));
@@ -195,6 +196,19 @@ test('a program stopped part way: ERR_VEXSUM_STOPPED, and the next call starts a
     trap.broken(false);
     assert.equal((await copy.check(hex('4B414C4D49522D58402BA00000000000'))).truecrc, '737A');
   });
+});
+
+// a name past a file system's 255 bytes (90 CJK characters are 270), as
+// Windows and macOS allow: the same result and lines as any other name
+test('a name longer than 255 bytes', async () => {
+  const odd = hex('4B414C4D49522D58402BA00000000000'), text = hex('00112233');
+  for (const name of ['日'.repeat(90) + '.lib', 'x'.repeat(252) + '.lib', 'é'.repeat(128)]) {
+    const r = await checked(odd, name), plain = await checked(odd, 'short.lib');
+    assert.deepEqual([r.kind, r.truecrc, r.bytes], [plain.kind, plain.truecrc, plain.bytes], name);
+    assert.deepEqual(r.lines, plain.lines.map(line => line.split('short.lib').join(name)), name);
+    const refused = await checked(text, name), refusedplain = await checked(text, 'short.lib');
+    assert.deepEqual(refused.lines, refusedplain.lines.map(line => line.split('short.lib').join(name)), name);
+  }
 });
 
 test('a SharedArrayBuffer, and a view into one', async () => {

@@ -9,7 +9,7 @@ import wasmBinary from 'vexsum-wasm';
 
 // as much of a file as an object can span, header included, and one byte
 // more, which tells the program whether data follows the object: all that
-// it reads (libobj/memory.cpp holds as much)
+// it reads (libobj/memory.cpp holds as much; the page reads no more of a file)
 export const largestspan = 524298 + 1;
 
 // A failure of the program or of the engine: code says which, lines what
@@ -133,7 +133,8 @@ function badname(name) {
   if (name === '' || name === '.' || name === '..') return `"${name}" names no file`;
   if (name.includes('/')) return 'it holds a slash (a file\'s own name, not a path)';
   if (name.includes('\0')) return 'it holds a NUL character';
-  if (new TextEncoder().encode(name).length > 255) return 'it is longer than 255 bytes';
+  // (the program's files are in memory: a name of any length serves)
+  if (/\p{Cs}/u.test(name)) return 'it holds a lone surrogate (half of a character)';
   return null;
 }
 

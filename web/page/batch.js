@@ -1,11 +1,65 @@
 // The batch: the files given go through the program one at a time, each
 // card shown as it is done; files given while a batch runs join it, and
-// Clear ends it. Its state is the page's one state object.
-import { card, judge, listattention } from './cards.js';
-import { addtozip, forget, showzip } from './downloads.js';
-import { stamp } from './intake.js';
-import { state } from './state.js';
+// Clear ends it. Each file has a name of its own in the list, and a file
+// already in it is skipped, and said to be.
+import { FileError } from './changed.js';
+import { card, listattention, verdict } from './cards.js';
+import { addtozip, dropaside, putback, setaside } from './downloads.js';
+import { admit, newbook } from './names.js';
 import { count, reason, tell, ui } from './view.js';
+
+const state = {
+  examine: null, // what the program makes of a file, once it has run in this browser
+  waiting: [], // files given while the program loads
+  // the batch: files given while one runs join it, and Clear ends it
+  pending: [], // { file, path, size, date, name } not yet started
+  working: false,
+  round: 0, // each Clear starts a new round: a card from an older one is dropped
+  finished: 0, // files of the batch done so far, of total
+  total: 0,
+  tally: null, // the batch's count of each kind: corrected, right, refused, failed; and skipped
+  newest: null, // the batch's last card in the list so far: the next go after it
+  shelf: [], // the batch's cards not yet in the list: { item, entry, judged }
+  shown: 0, // when cards last went into the list, in ms
+  needs: [], // the batch's cards that need attention: { name, kind, id }
+  spoken: 0, // when the batch's progress was last said, in ms
+  cards: 0, // cards made, for their ids
+  book: newbook(), // the names of the list's files, and the files in it
+  cleared: null, // the list that Clear took, until Undo or the next pick: { cards, attention, book }
+  given: Promise.resolve(), // the files given, taken in turn
+};
+
+// what became of one file: { kind, words, changed, lines, head, after }:
+// its verdict, the program's lines, the head read and the head after the
+// run (a corrected file's); only kind and words when it could not be read
+async function judge(entry) {
+  try {
+    const { head, result } = await state.examine(entry);
+    return { ...verdict(result), lines: result.lines, head, after: result.bytes };
+  } catch (e) {
+    if (e instanceof FileError) return { kind: 'failed', words: e.message };
+    // the program ran, and failed: its lines say why
+    if (e.lines) return { kind: 'failed', words: `Could not fill ${entry.name}: ${e.message}; the file is unchanged`, lines: e.lines };
+    return { kind: 'failed', words: `Could not read ${entry.name}: ${reason(e)}` };
+  }
+}
+
+// each file's size and date as the page takes it (a file removed before
+// it is read would read as empty; and they tell a file already in the
+// list): Chromium asks the system for them, one file at a time, so that a folder of thousands would stop
+// the page for seconds; the first few hundred at once, the rest a slice
+// at a time
+const slice = 256;
+async function stamp(list) {
+  for (let i = 0; i < list.length; i++) {
+    if (i && i % slice === 0) await new Promise(resolve => setTimeout(resolve));
+    const entry = list[i];
+    if (entry.file && entry.size === undefined) {
+      entry.size = entry.file.size;
+      entry.date = entry.file.lastModified;
+    }
+  }
+}
 
 // cards go into the list together, at most this often (in ms): each time
 // the list is laid out anew, which a card at a time makes slower and
@@ -25,8 +79,8 @@ function shelve() {
   state.newest = items[items.length - 1];
   progress();
   for (const { item, entry, judged } of shelf) {
-    if (judged.kind === 'refused' || judged.kind === 'failed') state.needs.push({ path: entry.path, kind: judged.kind, id: item.id });
-    if (judged.kind === 'corrected') addtozip({ entry, path: entry.path, head: judged.head, bytes: judged.after, item });
+    if (judged.kind === 'refused' || judged.kind === 'failed') state.needs.push({ name: entry.name, kind: judged.kind, id: item.id });
+    if (judged.kind === 'corrected') addtozip({ entry, head: judged.head, bytes: judged.after });
   }
 }
 
@@ -53,7 +107,10 @@ const tallyline = tally =>
   count(tally.corrected, 'corrected', 'corrected') + ', ' +
   count(tally.right, 'already right', 'already right') + ', ' +
   count(tally.refused, 'not a library object', 'not library objects') + ', ' +
-  count(tally.failed, 'error', 'errors');
+  count(tally.failed, 'error', 'errors') +
+  (tally.skipped ? `; ${skippedwords(tally.skipped)}` : '');
+
+const skippedwords = n => `${count(n, 'file', 'files')} already in the list, skipped`;
 
 async function runbatch() {
   const round = state.round;
@@ -88,31 +145,42 @@ async function runbatch() {
   ui.clear.hidden = ui.filter.hidden = ui.results.children.length === 0;
 }
 
-// files given, as { file, path, size }: a batch of their own, or more for
-// the batch that runs; kept until the program is ready
+// files given, as { file, path }: a batch of their own, or more for the
+// batch that runs; kept until the program is ready. Each is stamped with
+// its size and date, and named, in the order given.
 export function take(list) {
   if (list.length === 0) return;
-  if (!state.ready) {
+  if (!state.examine) {
     state.waiting.push(...list);
     tell('Loading the program… then ' + count(state.waiting.length, 'file', 'files') + '.');
     return;
   }
   // a pick ends what Clear took
   if (state.cleared) {
-    forget(state.cleared.links);
     state.cleared = null;
     ui.undo.hidden = true;
+    dropaside();
   }
-  stamp(list);
-  state.pending.push(...list);
+  state.given = state.given.then(() => stamp(list)).then(() => start(list)).catch(e => tell('Stopped: ' + reason(e)));
+}
+
+function start(list) {
+  const { fresh, skipped } = admit(state.book, list);
+  if (fresh.length === 0) {
+    if (!state.working) tell(`Nothing new: ${skippedwords(skipped.length)}.`);
+    else state.tally.skipped += skipped.length;
+    return;
+  }
+  state.pending.push(...fresh);
   if (state.working) {
-    state.total += list.length;
+    state.total += fresh.length;
+    state.tally.skipped += skipped.length;
     progress();
     return;
   }
   state.finished = 0;
-  state.total = list.length;
-  state.tally = { corrected: 0, right: 0, refused: 0, failed: 0 };
+  state.total = fresh.length;
+  state.tally = { corrected: 0, right: 0, refused: 0, failed: 0, skipped: skipped.length };
   state.newest = null;
   state.needs = [];
   ui.said.textContent = `Checking ${count(state.total, 'file', 'files')}`;
@@ -120,9 +188,10 @@ export function take(list) {
   runbatch();
 }
 
-// the program has run once: the files given meanwhile go in
-export function ready() {
-  state.ready = true;
+// the program has run once: from now on each file goes through examine
+// (intake.js), and the files given meanwhile go in
+export function ready(examine) {
+  state.examine = examine;
   take(state.waiting.splice(0));
 }
 
@@ -131,16 +200,14 @@ export function ready() {
 // (cards not yet shown go, and count as not processed)
 export function clear() {
   const left = state.working ? state.total - state.finished + state.shelf.length : 0;
-  forget(state.shelf.map(one => one.item.querySelector('a.download')).filter(a => a).map(a => a.href));
   state.shelf = [];
   state.round++;
   state.pending = [];
   state.working = false;
-  if (state.cleared) forget(state.cleared.links);
-  state.cleared = { cards: Array.from(ui.results.children), fixed: state.fixed, links: state.links,
-    attention: Array.from(ui.attention.childNodes) };
-  state.links = [];
-  state.fixed = [];
+  state.cleared = { cards: Array.from(ui.results.children), attention: Array.from(ui.attention.childNodes),
+    book: state.book };
+  state.book = newbook();
+  setaside();
   ui.results.replaceChildren();
   ui.clear.hidden = ui.filter.hidden = ui.attention.hidden = ui.zipall.hidden = ui.meter.hidden = true;
   ui.undo.hidden = state.cleared.cards.length === 0;
@@ -155,14 +222,13 @@ export function undo() {
   if (!back) return;
   state.cleared = null;
   ui.results.replaceChildren(...back.cards);
-  state.fixed = back.fixed;
-  state.links = back.links;
+  state.book = back.book;
+  putback();
   state.newest = null;
   ui.attention.replaceChildren(...back.attention);
   ui.attention.hidden = back.attention.length === 0;
   ui.undo.hidden = true;
   ui.clear.hidden = ui.filter.hidden = false;
-  showzip();
   tell(`The list is back: ${count(back.cards.length, 'file', 'files')}.`);
   ui.clear.focus();
 }

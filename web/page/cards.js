@@ -1,15 +1,17 @@
 // One card per file: what the program made of it, in words, with the bytes
 // changed, the corrected file to download and the program's own lines; and
 // the line under the tally that names the files that need attention.
-import { check } from '../engine.js';
-import { readhead, unchanged } from './intake.js';
-import { markchanged, objectlink } from './downloads.js';
-import { count, element, reason, tell, ui } from './view.js';
+// A card shows the file's name in the list, which its download and its
+// member of the zip have too.
+import { FileError, verify } from './changed.js';
+import { dropfromzip, objectlink, saved } from './downloads.js';
+import { basename } from './names.js';
+import { count, element, tell, ui } from './view.js';
 
 const hex = bytes => Array.from(bytes, b => b.toString(16).toUpperCase().padStart(2, '0')).join(' ');
 
 // the program's result in words: its kind and sentence, and the bytes changed
-function verdict(result) {
+export function verdict(result) {
   if (result.kind === 'notlibrary') return { kind: 'refused', words: 'Not a library object: left unchanged' };
   if (result.kind === 'right')
     return { kind: 'right', words: `CRC already right (${result.truecrc}): the file needs no change` };
@@ -19,51 +21,37 @@ function verdict(result) {
   return { kind: 'corrected', words, changed: `at byte ${result.at}: ${hex(result.before)} → ${hex(result.after)}` };
 }
 
-// what became of one file: { kind, words, changed, lines, head, after }:
-// its verdict, the program's lines, the head read and the head after the
-// run (a corrected file's); only kind and words when it could not be read
-export async function judge(entry) {
-  const name = entry.file ? entry.file.name : entry.path;
-  try {
-    const head = await readhead(entry);
-    try {
-      const result = await check(head, name);
-      return { ...verdict(result), lines: result.lines, head, after: result.bytes };
-    } catch (e) {
-      if (!e.lines) throw e; // the program did not run
-      return { kind: 'failed', words: `Could not fill ${entry.path}: ${e.message}; the file is unchanged`, lines: e.lines };
-    }
-  } catch (e) {
-    return { kind: 'failed', words: e && e.own ? e.message : `Could not read ${entry.path}: ${reason(e)}` };
-  }
-}
-
 // one file's card: the verdict first, then the bytes changed and the
 // download, then what the console program printed, folded away (and made
 // only when unfolded: a thousand cards stay light)
+const cardof = new WeakMap(); // each file's card, by its entry
+
 export function card(entry, judged) {
   const item = element('li');
-  item.append(element('h2', '', entry.path), element('p', 'verdict ' + judged.kind, judged.words));
+  cardof.set(entry, item);
+  item.append(element('h2', '', entry.name), element('p', 'verdict ' + judged.kind, judged.words));
   if (judged.changed) item.append(element('p', 'bytes', judged.changed));
   if (judged.kind === 'corrected') {
     // the head as the program left it, and the rest of the file as it is,
     // once the file is seen to be as it was when checked
-    const name = entry.file.name;
+    const name = basename(entry.name);
     const blob = new Blob([judged.after, entry.file.slice(judged.head.length)], { type: 'application/octet-stream' });
     const link = objectlink(blob, name, 'download', 'Download ' + name);
+    let seen = false;
     link.addEventListener('click', e => {
-      if (link.dataset.seen) {
-        delete link.dataset.seen;
+      if (seen) {
+        seen = false;
         return;
       }
       e.preventDefault();
-      unchanged(entry, judged.head).then(same => {
-        if (!same) {
-          tell(markchanged({ item, path: entry.path }));
-          return;
-        }
-        link.dataset.seen = 'yes';
+      verify(entry, judged.head).then(() => {
+        saved(entry);
+        seen = true;
         link.click();
+      }, error => {
+        if (!(error instanceof FileError)) throw error;
+        markchanged(error);
+        tell(error.message);
       });
     });
     item.append(link);
@@ -91,7 +79,7 @@ export function listattention(needs) {
     if (line.length) line.push(' ');
     line.push(these.length === 1 ? one : many);
     these.slice(0, few - named).forEach((n, i) => {
-      const link = element('a', '', n.path);
+      const link = element('a', '', n.name);
       link.href = '#' + n.id;
       line.push(...(i ? [', ', link] : [link]));
     });
@@ -110,4 +98,15 @@ export function listattention(needs) {
   }
   ui.attention.replaceChildren(...line);
   ui.attention.hidden = line.length === 0;
+}
+
+// a file changed after its verdict: its card says so, its download goes,
+// and so does its place in the zip
+export function markchanged(error) {
+  dropfromzip(error.entry);
+  const item = cardof.get(error.entry);
+  if (!item) return;
+  const link = item.querySelector('a.download');
+  if (link) link.remove();
+  if (!item.querySelector('.verdict.changed')) item.querySelector('.verdict').after(element('p', 'verdict changed', error.message));
 }

@@ -1,195 +1,201 @@
 // The downloads: each corrected file's, and one zip of every corrected file
-// of the list, each under its path; the zip reads each file's head as the
-// program left it and streams the rest of the file from disk, leaving out
-// (and naming) a file that changed after its verdict.
-import { Zip, ZipPassThrough } from 'fflate';
-import { changedwords, unchanged } from './intake.js';
-import { state } from './state.js';
+// of the list, each under its name in the list; the zip reads each file's
+// head as the program left it and streams the rest of the file from disk,
+// leaving out (and naming) a file that changed after its verdict. The zip
+// is one stream, which goes to a file the person chooses, through the
+// service worker to a download, or into a blob.
+import { FileError, rest, verify } from './changed.js';
 import { count, element, reason, tell, ui } from './view.js';
+import { zipstream } from './zip.js';
 
 const zipname = 'vexsum-corrected.zip';
+
+let fixed = []; // the corrected files of the list: { entry, head, bytes, saved }, head as read, bytes after the run
+let links = []; // object URLs of the downloads shown
+let aside = null; // what Clear took, until Undo or the next pick: { fixed, links }
+let zips = 0; // zips handed to the service worker, for their addresses
 
 // a link that downloads the blob as name; its URL is kept until Clear
 export function objectlink(blob, name, className, text) {
   const link = element('a', className, text);
   link.href = URL.createObjectURL(blob);
   link.download = name;
-  state.links.push(link.href);
+  links.push(link.href);
   return link;
 }
 
-export const forget = links => links.forEach(url => URL.revokeObjectURL(url));
+const forget = urls => urls.forEach(url => URL.revokeObjectURL(url));
 
 // the page goes: every download's URL with it, a cleared list's too
 export function forgetlinks() {
-  forget(state.links);
-  state.links = [];
-  if (state.cleared) forget(state.cleared.links);
+  forget(links);
+  links = [];
+  if (aside) forget(aside.links);
 }
 
-const zipwords = () => `Download all corrected (${count(state.fixed.length, 'file', 'files')})`;
+// Clear: the list's downloads go aside, for Undo; Undo: they come back;
+// the next pick: they are gone
+export function setaside() {
+  dropaside();
+  aside = { fixed, links };
+  fixed = [];
+  links = [];
+  showzip();
+}
+export function putback() {
+  if (!aside) return;
+  fixed = aside.fixed;
+  links = aside.links;
+  aside = null;
+  showzip();
+}
+export function dropaside() {
+  if (aside) forget(aside.links);
+  aside = null;
+}
+
+const zipwords = () => `Download all corrected (${count(fixed.length, 'file', 'files')})`;
 
 // the button as the list now is
-export function showzip() {
+function showzip() {
   if (!ui.zipall.disabled) ui.zipall.textContent = zipwords();
-  ui.zipall.hidden = state.fixed.length < 2;
+  ui.zipall.hidden = fixed.length < 2;
 }
 
-// a corrected file joins the zip: { entry, path, head, bytes, item }, head
-// as read, bytes after the run, item its card
+// a corrected file joins the zip: { entry, head, bytes }, head as read,
+// bytes after the run
 export function addtozip(one) {
-  state.fixed.push(one);
+  fixed.push({ ...one, saved: false });
   showzip();
 }
 
-// a file changed after its verdict: its card says so, its download goes,
-// and the zip leaves it out; the words
-export function markchanged({ item, path }) {
-  const words = changedwords(path);
-  const link = item.querySelector('a.download');
-  if (link) link.remove();
-  if (!item.querySelector('.verdict.changed')) item.querySelector('.verdict').after(element('p', 'verdict changed', words));
-  state.fixed = state.fixed.filter(one => one.item !== item);
+// a file changed after its verdict leaves the zip
+export function dropfromzip(entry) {
+  fixed = fixed.filter(one => one.entry !== entry);
   showzip();
-  return words;
 }
 
-// every corrected file of the list under its path, in one zip: stored as
-// they are and read a piece at a time; each piece of the zip goes to
-// put(chunk, final), and the next is read once room() says so
-async function zipped(list, put, room) {
-  let failed = null;
-  const zip = new Zip((err, chunk, final) => {
-    if (err) failed = err;
-    else put(chunk, final);
+// a file downloaded on its own, or in a zip, is saved
+export function saved(entry) {
+  for (const one of fixed) if (one.entry === entry) one.saved = true;
+}
+
+// how many corrected files of the list are not saved yet
+export const unsaved = () => fixed.filter(one => !one.saved).length;
+
+// every corrected file of the list under its name, in one zip: { stream,
+// left }, left the FileErrors of the files left out, once the stream ends
+function zipped(list) {
+  const out = [];
+  let done;
+  const left = new Promise(resolve => {
+    done = resolve;
   });
-  const left = [];
-  for (const one of list) {
-    if (!(await unchanged(one.entry, one.head))) {
-      left.push(one);
-      continue;
-    }
-    const member = new ZipPassThrough(one.path);
-    member.mtime = one.entry.file.lastModified;
-    zip.add(member);
-    member.push(one.bytes, false);
-    const reader = one.entry.file.slice(one.bytes.length).stream().getReader();
-    for (;;) {
-      await room();
-      if (failed) throw failed;
-      let piece;
+  async function* members() {
+    for (const one of list) {
       try {
-        piece = await reader.read();
-      } catch {
-        throw new Error(changedwords(one.path));
+        await verify(one.entry, one.head);
+      } catch (e) {
+        if (!(e instanceof FileError)) throw e;
+        out.push(e);
+        continue;
       }
-      if (piece.done) break;
-      member.push(piece.value, false);
+      yield { name: one.entry.name, date: one.entry.date, pieces: (async function* () {
+        yield one.bytes;
+        yield* rest(one.entry, one.bytes);
+      })() };
     }
-    member.push(new Uint8Array(0), true);
+    done(out);
   }
-  zip.end();
-  if (failed) throw failed;
-  return left;
+  return { stream: zipstream(members()), left };
 }
 
 // the zip in a blob, folded in 16 MB at a time so that the page's own heap
 // holds no more; the browser holds the blob, in memory where it has room
-async function zipblob(list) {
+async function toblob(stream) {
   let blob = new Blob([]), chunks = [], held = 0;
-  const left = await zipped(list, (chunk, final) => {
+  for await (const chunk of stream) {
     chunks.push(chunk);
     held += chunk.length;
-    if (held > 16 << 20 || final) {
-      blob = new Blob([blob, ...chunks], { type: 'application/zip' });
+    if (held > 16 << 20) {
+      blob = new Blob([blob, ...chunks]);
       chunks = [];
       held = 0;
     }
-  }, () => {});
-  objectlink(blob, zipname).click();
-  return left;
+  }
+  objectlink(new Blob([blob, ...chunks], { type: 'application/zip' }), zipname).click();
 }
 
-// from disk, where the browser lets the page write a file the person
-// chooses, the zip streams to it, never whole in memory; null when the
-// browser has no such file or refuses it
-async function zipsaved(list) {
-  let handle;
-  try {
-    handle = await window.showSaveFilePicker({ suggestedName: zipname,
-      types: [{ description: 'Zip', accept: { 'application/zip': ['.zip'] } }] });
-  } catch (e) {
-    if (e && e.name === 'AbortError') return { cancelled: true };
-    return null;
-  }
-  const writer = (await handle.createWritable()).getWriter();
-  try {
-    const left = await zipped(list, (chunk, final) => {
-      writer.write(chunk).catch(() => {});
-      if (final) writer.close().catch(() => {});
-    }, () => writer.ready);
-    await writer.closed;
-    return { left };
-  } catch (e) {
-    writer.abort(e).catch(() => {});
-    throw e;
-  }
-}
-
-// served, the zip goes to disk as it is made: the page hands a stream to
-// its service worker, which answers the download's address with it; the
-// page makes no more than 4 MB ahead of the disk. Without a worker that
-// takes it (from disk, or before the worker is ready), a blob.
-function zipstream(list) {
+// where the zip goes: from disk, where the browser lets the page write a
+// file the person chooses, that file; served, the download of an address
+// that the service worker answers with what is written here (the page
+// makes no more than 4 MB ahead of the disk); 'cancelled' when no file was
+// chosen; null for a blob, without either (from disk, or before the
+// worker is ready, or when the browser refuses the file)
+async function destination() {
   const worker = navigator.serviceWorker && navigator.serviceWorker.controller;
-  if (!worker) return zipblob(list);
+  if (!worker && window.showSaveFilePicker) {
+    try {
+      const file = await window.showSaveFilePicker({ suggestedName: zipname,
+        types: [{ description: 'Zip', accept: { 'application/zip': ['.zip'] } }] });
+      return await file.createWritable();
+    } catch (e) {
+      return e && e.name === 'AbortError' ? 'cancelled' : null;
+    }
+  }
+  if (!worker) return null;
   const { readable, writable } = new TransformStream({}, new ByteLengthQueuingStrategy({ highWaterMark: 4 << 20 }));
-  const address = `vexsum-corrected.zip?${Date.now()}-${++state.zips}`;
+  const address = `vexsum-corrected.zip?${Date.now()}-${++zips}`;
   const answer = new MessageChannel();
-  return new Promise(resolve => {
+  const taken = await new Promise(resolve => {
     answer.port1.onmessage = () => resolve(true);
     setTimeout(() => resolve(false), 3000);
     worker.postMessage({ zip: address, stream: readable }, [readable, answer.port2]);
-  }).then(taken => {
-    answer.port1.close();
-    if (!taken) return zipblob(list);
-    const frame = element('iframe');
-    frame.hidden = true;
-    frame.src = address;
-    document.body.append(frame);
-    const writer = writable.getWriter();
-    return zipped(list, (chunk, final) => {
-      writer.write(chunk).catch(() => {});
-      if (final) writer.close().catch(() => {});
-    }, () => writer.ready).catch(e => {
-      writer.abort(e).catch(() => {});
-      throw e;
-    }).finally(() => setTimeout(() => frame.remove(), 60000));
   });
+  answer.port1.close();
+  if (!taken) return null;
+  const frame = element('iframe');
+  frame.hidden = true;
+  frame.src = address;
+  document.body.append(frame);
+  setTimeout(() => frame.remove(), 60000);
+  return writable;
+}
+
+// the zip, to where this browser lets it go: { left }, or { cancelled }
+async function savezip(list) {
+  const sink = await destination();
+  if (sink === 'cancelled') return { cancelled: true };
+  const { stream, left } = zipped(list);
+  if (sink) await stream.pipeTo(sink);
+  else await toblob(stream);
+  return { left: await left };
 }
 
 // "Download all corrected": the list as it is now, in one zip; what was
-// left out of it, or why there is none, said and named
-export function downloadall() {
-  const list = state.fixed.slice();
+// left out of it, or why there is none, said and named; the FileErrors of
+// the files left out
+export async function downloadall() {
+  const list = fixed.slice();
   ui.zipall.disabled = true;
   ui.zipall.textContent = 'Making the zip…';
-  const fromdisk = window.showSaveFilePicker && !(navigator.serviceWorker && navigator.serviceWorker.controller);
-  (fromdisk ? zipsaved(list) : Promise.resolve(null)).then(saved => {
-    if (saved && saved.cancelled) return { cancelled: true };
-    return saved ? saved : zipstream(list).then(left => ({ left }));
-  }).then(({ cancelled, left }) => {
+  try {
+    const { cancelled, left } = await savezip(list);
     if (cancelled) {
       tell(`${zipname} was not saved: no file was chosen.`);
-      return;
+      return [];
     }
-    (left || []).forEach(markchanged);
-    if (left && left.length)
-      tell(`Left out of ${zipname}: ` + left.map(one => changedwords(one.path)).join('; ') + '.');
-  }).catch(e => {
+    left.forEach(e => dropfromzip(e.entry));
+    for (const one of list) if (!left.some(e => e.entry === one.entry)) one.saved = true;
+    if (left.length) tell(`Left out of ${zipname}: ` + left.map(e => e.message).join('; ') + '.');
+    return left;
+  } catch (e) {
     tell(`Could not make ${zipname}: ` + reason(e));
-  }).finally(() => {
+    if (!(e instanceof FileError)) return [];
+    dropfromzip(e.entry);
+    return [e];
+  } finally {
     ui.zipall.disabled = false;
     showzip();
-  });
+  }
 }

@@ -2,9 +2,21 @@
 // from disk a browser cannot read one, and logs errors if asked to);
 // installed, it takes the files that the system hands it (the manifest's
 // file_handlers); and files pasted anywhere on the page join the list.
-import { picked } from './intake.js';
+// give(files) takes the files, each a File or, for one that could not be
+// read, a file of the page's own that says so.
+import { unreadable } from './changed.js';
+import { reason } from './view.js';
 
-export function athome(take) {
+// each file of a launch read on its own: one that cannot be read is named,
+// and the rest go on
+function launched(handles) {
+  return Promise.all(Array.from(handles, handle => handle.getFile().catch(e => {
+    const failed = { file: null, path: handle.name || 'a file' };
+    return Object.assign(failed, { failure: unreadable(failed, reason(e)) });
+  })));
+}
+
+export function athome(give) {
   if (location.protocol !== 'file:') {
     const link = document.createElement('link');
     link.rel = 'manifest';
@@ -14,13 +26,13 @@ export function athome(take) {
   if ('launchQueue' in window) {
     window.launchQueue.setConsumer(launch => {
       if (!launch.files || launch.files.length === 0) return;
-      Promise.all(Array.from(launch.files, handle => handle.getFile())).then(files => take(picked(files)));
+      launched(launch.files).then(give);
     });
   }
   document.addEventListener('paste', e => {
     const files = e.clipboardData ? e.clipboardData.files : [];
     if (files.length === 0) return;
     e.preventDefault();
-    take(picked(files));
+    give(files);
   });
 }

@@ -5,9 +5,10 @@
 // streams it from disk (downloads.js).
 import { check } from '../engine.js';
 import { clear, ready, take, undo } from './batch.js';
+import { markchanged } from './cards.js';
 import { downloadall, forgetlinks } from './downloads.js';
 import { athome } from './home.js';
-import { dragover, dropped, picked, pickedfolder } from './intake.js';
+import { dragover, dropped, examine, picked, pickedfolder } from './intake.js';
 import { keepforoffline } from './updates.js';
 import { reason, tell, ui } from './view.js';
 
@@ -18,7 +19,7 @@ async function load() {
   ui.zone.classList.remove('waiting');
   tell('Ready.');
   performance.mark('vexsum ready'); // for bench/web: how long after it was asked for
-  ready();
+  ready(examine);
 }
 
 ui.picker.addEventListener('change', () => {
@@ -29,12 +30,15 @@ ui.folder.addEventListener('change', () => {
   take(pickedfolder(ui.folder.files));
   ui.folder.value = '';
 });
-ui.zipall.addEventListener('click', downloadall);
+// the zip of every corrected file; a file left out of it, changed after
+// its verdict, loses its download too
+const zipall = () => downloadall().then(left => left.forEach(markchanged));
+ui.zipall.addEventListener('click', zipall);
 ui.only.addEventListener('change', () => ui.results.classList.toggle('only', ui.only.checked));
 ui.clear.addEventListener('click', clear);
 ui.undo.addEventListener('click', undo);
 // paste, and the files an installed page is opened with
-athome(take);
+athome(files => take(picked(files)));
 // the whole window takes a drop
 window.addEventListener('dragover', dragover);
 window.addEventListener('drop', e => {
@@ -46,7 +50,7 @@ window.addEventListener('drop', e => {
 window.addEventListener('pagehide', e => {
   if (!e.persisted) forgetlinks();
 });
-keepforoffline();
+keepforoffline(zipall);
 ui.status.textContent = 'Loading the program…';
 ui.zone.classList.add('waiting');
 load().catch(e => {

@@ -1,0 +1,182 @@
+// The page's logic that needs no browser, under node:test: the names of
+// the list's files (unique, a file given twice skipped), and its zip
+// (dates any file may have, ZIP64 past 65,535 members), each zip read back
+// by Python's zipfile and by unzip -t where they are installed.
+// usage: node pagelogic.mjs SOURCE-DIRECTORY
+import { spawnSync } from 'node:child_process';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { test, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { pathToFileURL } from 'node:url';
+
+const source = resolve(process.argv[2] || '.');
+const page = name => import(pathToFileURL(join(source, 'web/page', name)).href);
+const { admit, newbook, numbered, basename } = await page('names.js');
+const { zipstream, dosdate, crc32 } = await page('zip.js');
+
+const work = mkdtempSync(join(tmpdir(), 'vexsum-pagelogic-'));
+after(() => rmSync(work, { recursive: true, force: true }));
+const has = tool => spawnSync(tool, ['--help'], { stdio: 'ignore' }).error === undefined;
+
+// ---- names
+
+const entry = (path, size = 16, date = 1000) => ({ file: {}, path, size, date });
+
+test('each name unique in the list, its path first', () => {
+  const rows = [
+    // picks, one after another (each a list of paths); the names given
+    [[['GAME.lib'], ['GAME.lib'], ['GAME.lib']], ['GAME.lib', 'GAME (2).lib', 'GAME (3).lib']],
+    [[['disk00/GAME.lib'], ['disk02/GAME.lib']], ['disk00/GAME.lib', 'disk02/GAME.lib']],
+    [[['GAME.lib', 'game.LIB']], ['GAME.lib', 'game (2).LIB']],
+    [[['GAME (2).lib'], ['GAME.lib'], ['GAME.lib']], ['GAME (2).lib', 'GAME.lib', 'GAME (3).lib']],
+    [[['README'], ['README']], ['README', 'README (2)']],
+    [[['.hidden'], ['.hidden']], ['.hidden', '.hidden (2)']],
+    [[['v1.2/GAME'], ['v1.2/GAME']], ['v1.2/GAME', 'v1.2/GAME (2)']],
+    [[['a.tar.lib'], ['a.tar.lib']], ['a.tar.lib', 'a.tar (2).lib']],
+    // é composed, then decomposed: one name to a system that composes
+    [[['caf\u00e9.lib'], ['cafe\u0301.lib']], ['caf\u00e9.lib', 'cafe\u0301 (2).lib']],
+  ];
+  for (const [picks, names] of rows) {
+    const book = newbook(), given = [];
+    picks.forEach((paths, i) => given.push(...admit(book, paths.map(p => entry(p, 16 + i))).fresh));
+    assert.deepEqual(given.map(e => e.name), names, JSON.stringify(picks));
+    assert.equal(new Set(given.map(e => e.name.toLowerCase())).size, given.length);
+  }
+});
+
+test('a file already in the list is skipped, and said to be', () => {
+  const book = newbook();
+  const folder = () => ['d/A.lib', 'd/B.lib', 'd/C.lib'].map(p => entry(p));
+  assert.equal(admit(book, folder()).fresh.length, 3);
+  const again = admit(book, folder());
+  assert.deepEqual([again.fresh.length, again.skipped.map(e => e.path)], [0, ['d/A.lib', 'd/B.lib', 'd/C.lib']]);
+  // the same path, changed since (another size or date): a file of its own
+  const changed = admit(book, [entry('d/A.lib', 17), entry('d/B.lib', 16, 2000)]);
+  assert.deepEqual(changed.fresh.map(e => e.name), ['d/A (2).lib', 'd/B (2).lib']);
+  // a file that could not be opened has no size: it is never taken for another
+  const failed = admit(book, [{ file: null, path: 'd/C.lib' }, { file: null, path: 'd/C.lib' }]);
+  assert.deepEqual(failed.fresh.map(e => e.name), ['d/C (2).lib', 'd/C (3).lib']);
+  // a new list (after Clear) has its own book
+  assert.equal(admit(newbook(), folder()).fresh[0].name, 'd/A.lib');
+});
+
+test('numbered and basename', () => {
+  assert.equal(numbered('x/y.z/w', 4), 'x/y.z/w (4)');
+  assert.equal(basename('disk02/GAME (2).lib'), 'GAME (2).lib');
+  assert.equal(basename('GAME.lib'), 'GAME.lib');
+});
+
+// ---- the zip
+
+async function collect(stream) {
+  const parts = [];
+  for await (const part of stream) parts.push(part);
+  return Buffer.concat(parts);
+}
+const member = (name, date, ...pieces) => ({ name, date, pieces: (async function* () { yield* pieces; })() });
+
+// what Python's zipfile reads in a zip: each member's name, date, size and
+// whether its CRC holds; the count when there are many; null without python3
+function python(path, many = false) {
+  const script = `import sys, zipfile, json
+with zipfile.ZipFile(sys.argv[1]) as z:
+    infos = z.infolist()
+    bad = z.testzip()
+    out = {"count": len(infos), "bad": bad}
+    if not ${many ? 'True' : 'False'}:
+        out["members"] = [[i.filename, list(i.date_time), i.file_size, z.read(i).hex()] for i in infos]
+    print(json.dumps(out))`;
+  const run = spawnSync('python3', ['-c', script, path], { encoding: 'utf8', maxBuffer: 1 << 26 });
+  if (run.error) return null;
+  assert.equal(run.status, 0, run.stderr);
+  return JSON.parse(run.stdout);
+}
+function unziptest(path) {
+  const run = spawnSync('unzip', ['-tqq', path], { encoding: 'utf8', maxBuffer: 1 << 26 });
+  assert.equal(run.status, 0, `unzip -t: ${run.stdout}${run.stderr}`);
+}
+
+test('the CRC of the zip', () => {
+  assert.equal(crc32(new TextEncoder().encode('123456789')), 0xcbf43926);
+  assert.equal(crc32(new TextEncoder().encode('56789'), crc32(new TextEncoder().encode('1234'))), 0xcbf43926);
+  assert.equal(crc32(new Uint8Array(0)), 0);
+});
+
+test('a date any file may have, brought into the years a zip holds', () => {
+  const local = (...a) => new Date(...a).getTime();
+  const rows = [
+    // date in ms; the date and time a zip holds
+    [local(2024, 5, 30, 13, 45, 58), [2024, 6, 30, 13, 45, 58]],
+    [local(2024, 5, 30, 13, 45, 59), [2024, 6, 30, 13, 45, 58]],
+    [0, [1980, 1, 1, 0, 0, 0]],
+    [-86400000 * 365 * 30, [1980, 1, 1, 0, 0, 0]],
+    [local(1979, 11, 31, 23, 59, 59), [1980, 1, 1, 0, 0, 0]],
+    [local(1980, 0, 1, 0, 0, 0), [1980, 1, 1, 0, 0, 0]],
+    [local(2099, 11, 31, 23, 59, 58), [2099, 12, 31, 23, 59, 58]],
+    [local(2100, 0, 1, 0, 0, 0), [2100, 1, 1, 0, 0, 0]],
+    [local(2200, 0, 1, 0, 0, 0), [2107, 12, 31, 23, 59, 58]],
+    [8.64e15, [2107, 12, 31, 23, 59, 58]],
+    [NaN, [1980, 1, 1, 0, 0, 0]],
+  ];
+  for (const [ms, want] of rows) {
+    const { date, time } = dosdate(ms);
+    const got = [(date >> 9) + 1980, (date >> 5) & 15, date & 31, time >> 11, (time >> 5) & 63, (time & 31) * 2];
+    assert.deepEqual(got, want, String(new Date(ms)));
+  }
+});
+
+test('members of any date, in UTF-8, their bytes as given', { skip: !has('python3') && 'python3 is not installed' },
+  async () => {
+    const path = join(work, 'dates.zip');
+    writeFileSync(path, await collect(zipstream([
+      member('at 0.lib', 0, Uint8Array.of(1, 2), Uint8Array.of(), Uint8Array.of(3)),
+      member('d/2150.lib', new Date(2150, 0, 1).getTime(), Uint8Array.of(4)),
+      member('日本/GAME (2).lib', new Date(2024, 1, 29, 10, 20, 30).getTime()),
+    ])));
+    assert.deepEqual(python(path), { count: 3, bad: null, members: [
+      ['at 0.lib', [1980, 1, 1, 0, 0, 0], 3, '010203'],
+      ['d/2150.lib', [2107, 12, 31, 23, 59, 58], 1, '04'],
+      ['日本/GAME (2).lib', [2024, 2, 29, 10, 20, 30], 0, ''],
+    ] });
+    if (has('unzip')) unziptest(path);
+  });
+
+test('past 65,535 members, a ZIP64 directory', { skip: !has('python3') && 'python3 is not installed' }, async () => {
+  const count = 65536 + 3;
+  const path = join(work, 'many.zip');
+  const bytes = await collect(zipstream((function* () {
+    for (let i = 0; i < count; i++) yield member(`f${i}.lib`, 0, Uint8Array.of(i & 255));
+  })()));
+  writeFileSync(path, bytes);
+  assert.deepEqual(python(path, true), { count, bad: null });
+  // the end of the directory says to look for ZIP64's, which holds the count
+  assert.equal(bytes.readUInt32LE(bytes.length - 22), 0x06054b50);
+  assert.equal(bytes.readUInt16LE(bytes.length - 22 + 10), 0xffff);
+  assert.equal(bytes.readUInt32LE(bytes.length - 22 - 20), 0x07064b50);
+  if (has('unzip')) unziptest(path);
+});
+
+test('a few members: no ZIP64 record', async () => {
+  const bytes = await collect(zipstream([member('a', 0, Uint8Array.of(1))]));
+  assert.equal(bytes.indexOf(Buffer.from([0x50, 0x4b, 6, 6])), -1);
+  assert.equal(bytes.length, 30 + 1 + 1 + 16 + 46 + 1 + 22);
+});
+
+test('a member that fails ends the zip with its error', async () => {
+  const failing = { name: 'b', date: 0, pieces: (async function* () { yield Uint8Array.of(1); throw new Error('b changed'); })() };
+  await assert.rejects(collect(zipstream([member('a', 0, Uint8Array.of(1)), failing])), /b changed/);
+  await assert.rejects(collect(zipstream((async function* () { yield member('a', 0); throw new Error('no list'); })())),
+    /no list/);
+});
+
+test('the zip is read only as fast as it is taken', async () => {
+  let made = 0;
+  const pieces = (async function* () { for (;;) { made++; yield new Uint8Array(1 << 20); } })();
+  const reader = zipstream([{ name: 'endless', date: 0, pieces }]).getReader();
+  for (let i = 0; i < 5; i++) await reader.read();
+  await new Promise(done => setTimeout(done, 50));
+  assert.ok(made <= 6, `${made} pieces made for 5 read`);
+  await reader.cancel();
+});

@@ -25,6 +25,7 @@ export default [
       NODEFS: 'readonly', SYSCALLS: 'readonly', ERRNO_CODES: 'readonly', ___syscall_fstat64: 'writable' } } },
   { files: ['web/tools/**/*.js'], languageOptions: { sourceType: 'commonjs', globals: globals.node } },
   { files: ['tests/**/*.mjs', 'bench/**/*.mjs', '*.mjs'], languageOptions: { globals: globals.node } },
-  // the Firefox test hands functions to the page, which run there
-  { files: ['tests/firefox.mjs'], languageOptions: { globals: { ...globals.node, ...globals.browser } } },
+  // the page's test and benchmark hand functions to the page, which run there
+  { files: ['tests/page.mjs', 'tests/browser.mjs', 'bench/page.mjs'],
+    languageOptions: { globals: { ...globals.node, ...globals.browser } } },
 ];

@@ -233,6 +233,9 @@ const rows = [
     t.expect(sources.every(s => s.startsWith(t.served.url) || s.startsWith('data:')), sources);
     const label = await t.page.$eval('label[for=files]', e => e.textContent);
     t.expect(label.includes('Choose library files'), label);
+    // the folder's root is the page too
+    await t.open(t.served.url);
+    t.expect(await t.page.title() === 'vexsum: fill in the CRC of calculator library objects', `the root: ${await t.page.title()}`);
   } },
 
   ...files.map(path => ({ name: `alone ${basename(path)}`, run: async t => {
@@ -922,6 +925,8 @@ async function changedafter(t, how) {
   await t.page.waitForFunction(w => document.getElementById('status').textContent === w, { timeout: 10000 }, want)
     .catch(() => {});
   t.expect(await status(t.page) === want, `${await status(t.page)}, want ${want}`);
+  const text = await t.page.$eval('body', e => e.textContent);
+  t.expect(!RAW.some(r => text.includes(r)), `a raw browser text on the page: ${text}`);
 }
 
 // The run: one browser, one tab a row, each row within its own time.

@@ -25,6 +25,8 @@ export default [
       NODEFS: 'readonly', SYSCALLS: 'readonly', ERRNO_CODES: 'readonly', ___syscall_fstat64: 'writable' } } },
   { files: ['web/tools/**/*.js'], languageOptions: { sourceType: 'commonjs', globals: globals.node } },
   { files: ['tests/**/*.mjs', 'bench/**/*.mjs', '*.mjs'], languageOptions: { globals: globals.node } },
-  // the browser tests hand functions to the page, which run there
-  { files: ['tests/firefox.mjs', 'tests/pagerows44.mjs'], languageOptions: { globals: { ...globals.node, ...globals.browser } } },
+  // the page's test and benchmark hand functions to the page, which run there
+  { files: ['tests/page.mjs', 'tests/browser.mjs', 'bench/page.mjs',
+    'tests/pagerows44.mjs'],
+    languageOptions: { globals: { ...globals.node, ...globals.browser } } },
 ];

@@ -13,6 +13,10 @@ title=readme
 git clone -q "$top" "$work/clone" && cd "$work/clone" || { echo "readme: cannot clone $top"; exit 1; }
 version=$(tools/version) || exit 1
 readme() { recipe "$1" README.md; recipe "$1" CONTRIBUTING.md; }
+# the recipes' ctest on both cores, and a failing test's output shown, as
+# tests/run does (ctest reads these; the recipes' words stay as written)
+CTEST_PARALLEL_LEVEL=$(nproc) CTEST_OUTPUT_ON_FAILURE=1
+export CTEST_PARALLEL_LEVEL CTEST_OUTPUT_ON_FAILURE
 ok() { passed; echo "readme: $1: passed"; }
 bad() { failed "$1" "$2"; tail -n 30 "$work/log"; }
 # run NAME: the recipe in a shell of its own; its output in $work/log

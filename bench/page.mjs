@@ -1,0 +1,140 @@
+// The page's pace, served from 127.0.0.1 with its policy as a header, in
+// headless Chromium (its memory figures are Chromium's own), through the
+// page test's harness (tests/browser.mjs).
+// start-up: the page opened RUNS times with a warm cache, the time from the
+// navigation's start (Navigation Timing's origin) to the page's mark "vexsum
+// ready", set when its first input is enabled: the median, the 90th
+// percentile and the slowest; bound: a median of 300 ms.
+// batch: a folder of small files chosen whole, half of them objects with a
+// wrong CRC and half text files, as a collection has them: for 2,000 files,
+// the time from the pick to the tally, and to the first and the last 500
+// cards; for 5,000, the rise of the browser's resident memory (all its
+// processes) and of the JavaScript heap (after a collection), and the
+// page's element count; for 1,000, how often a live region changed its
+// words; and for each, the longest task, which freezes the page. Goals:
+// 2,000 files within 40 s, the last 500 at most 1.5 times the first, at most
+// 30 live changes for 1,000 files.
+// usage: node bench/page.mjs WEB-BUILD [RUNS] [start|batch]
+//   (after: emcmake cmake -S . -B build-web && cmake --build build-web)
+import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { launch, ready, serve, tools } from '../tests/browser.mjs';
+
+const [build, runs = 50, ...asked] = process.argv.slice(2);
+const parts = asked.length ? asked : ['start', 'batch'];
+const title = 'bench-page', bound = 300;
+const { puppeteer } = tools(resolve(build), title);
+const work = mkdtempSync(join(tmpdir(), 'vexsum-bench-'));
+const served = await serve(build);
+const url = `${served.url}vexsum.html`;
+const browser = await launch(puppeteer, 'chromium', join(work, 'downloads'), title);
+const page = await browser.newPage();
+const cdp = await page.createCDPSession();
+let ok = true;
+
+async function startup() {
+  const times = [];
+  for (let i = 0; i <= runs; i++) {
+    await page.goto(url);
+    const took = await (await page.waitForFunction(() => performance.getEntriesByName('vexsum ready')[0]?.startTime,
+      { timeout: 30000 })).jsonValue();
+    if (i) times.push(took); // the first fills the cache
+  }
+  times.sort((a, b) => a - b);
+  const median = times.length % 2 ? times[(times.length - 1) / 2] : (times[times.length / 2 - 1] + times[times.length / 2]) / 2;
+  console.log(`web start-up over ${runs} loads: median ${median.toFixed(0)} ms, 90th percentile ` +
+    `${times[Math.floor(0.9 * (times.length - 1))].toFixed(0)} ms, slowest ${times.at(-1).toFixed(0)} ms` +
+    ` (bound: a median of ${bound} ms)`);
+  return median <= bound;
+}
+
+// what the page is watched for during a batch: when each 500th card comes
+// (cards are the list's items), each change of a live region's words, and
+// the longest task
+const WATCH = () => {
+  window.marks = [];
+  window.live = 0;
+  window.longest = 0;
+  const list = document.getElementById('results');
+  const cards = () => list.querySelectorAll(':scope > li').length;
+  document.getElementById('folder').addEventListener('change', () => { window.picked = performance.now(); }, true);
+  new MutationObserver(() => {
+    const n = cards();
+    while ((window.marks.length + 1) * 500 <= n) window.marks.push(performance.now());
+  }).observe(list, { childList: true });
+  const regions = Array.from(document.querySelectorAll('[aria-live], [role=status], [role=alert], [role=log]'));
+  const said = new Map(regions.map(r => [r, r.textContent]));
+  new MutationObserver(() => {
+    for (const r of regions) if (r.textContent !== said.get(r)) { said.set(r, r.textContent); window.live++; }
+  }).observe(document.body, { childList: true, characterData: true, subtree: true });
+  new PerformanceObserver(l => { for (const e of l.getEntries()) window.longest = Math.max(window.longest, e.duration); })
+    .observe({ type: 'longtask' });
+};
+
+// the resident memory of the browser and every process under it, in bytes
+function resident(pid) {
+  try {
+    const rss = Number(readFileSync(`/proc/${pid}/status`, 'utf8').match(/^VmRSS:\s+(\d+)/m)?.[1] || 0) * 1024;
+    const kids = readdirSync(`/proc/${pid}/task`).flatMap(task =>
+      readFileSync(`/proc/${pid}/task/${task}/children`, 'utf8').split(/\s+/).filter(Boolean));
+    return rss + kids.reduce((sum, kid) => sum + resident(kid), 0);
+  } catch {
+    return 0;
+  }
+}
+const heap = async () => {
+  await cdp.send('HeapProfiler.collectGarbage');
+  return page.evaluate(() => performance.memory.usedJSHeapSize);
+};
+
+// batch(N): a fresh page given a folder of N files; its figures
+async function batch(n) {
+  const files = join(work, `collection-${n}`);
+  mkdirSync(files);
+  const odd = Buffer.from('4B414C4D49522D58402BA00000000000', 'hex');
+  for (let i = 0; i < n; i++) {
+    const name = String(i).padStart(5, '0');
+    writeFileSync(join(files, i % 2 ? `${name}.txt` : `${name}.lib`), i % 2 ? 'Not a library object at all.\n' : odd);
+  }
+  try {
+    await page.goto(url);
+    await ready(page);
+    const heapbefore = await heap(), rssbefore = resident(browser.process().pid);
+    await page.evaluate(WATCH);
+    await (await page.$('#folder')).uploadFile(files);
+    await page.waitForFunction(() => /^\d+ corrected, \d+ already right/.test(document.getElementById('status').textContent),
+      { timeout: 1200000, polling: 500 });
+    const [end, picked, marks, live, longest] = await page.evaluate(() =>
+      [performance.now(), window.picked, window.marks, window.live, window.longest]);
+    const grown = await heap() - heapbefore, rss = resident(browser.process().pid) - rssbefore;
+    const nodes = await page.evaluate(() => document.getElementsByTagName('*').length);
+    return { total: (end - picked) / 1000, first: marks.length ? (marks[0] - picked) / 1000 : null,
+      last: marks.length >= 2 ? (marks.at(-1) - marks.at(-2)) / 1000 : null,
+      live, longest, heap: grown / 1e6, rss: rss / 1e6, nodes };
+  } finally {
+    rmSync(files, { recursive: true, force: true });
+  }
+}
+
+try {
+  if (parts.includes('start')) ok = await startup() && ok;
+  if (parts.includes('batch')) {
+    const two = await batch(2000);
+    console.log(`web batch of 2,000 files: ${two.total.toFixed(1)} s in all, the first 500 in ${two.first.toFixed(1)} s, ` +
+      `the last 500 in ${two.last.toFixed(1)} s (${(two.last / two.first).toFixed(2)} times); ` +
+      `longest task ${two.longest.toFixed(0)} ms (goals: 40 s, 1.5 times)`);
+    const five = await batch(5000);
+    console.log(`web batch of 5,000 files: ${five.total.toFixed(1)} s; the browser's memory rose ${five.rss.toFixed(0)} MB,` +
+      ` its JavaScript heap ${five.heap.toFixed(0)} MB; ${five.nodes} elements; longest task ${five.longest.toFixed(0)} ms`);
+    const one = await batch(1000);
+    console.log(`web batch of 1,000 files: ${one.live} live-region changes; longest task ${one.longest.toFixed(0)} ms` +
+      ' (goal: at most 30 changes)');
+    ok = ok && two.total <= 40 && two.last <= 1.5 * two.first && one.live <= 30;
+  }
+} finally {
+  await browser.close();
+  await served.close();
+  rmSync(work, { recursive: true, force: true });
+}
+process.exit(ok ? 0 : 1);

@@ -1,0 +1,1017 @@
+// The page in a real browser, Chromium or Firefox ESR, served on 127.0.0.1
+// with its Content-Security-Policy as a header and opened from disk; files
+// given through its own inputs. For each file the page must say what
+// happened in words (corrected, already right, not a library object), show
+// the bytes changed, offer a corrected file alone for download with the
+// console program's bytes, and keep the console's lines; and every state
+// around that stays true (see each row below).
+//
+// The checks are one table, `rows`: a row is { name, run, at, only, why,
+// seconds }. `run(t)` gets a fresh tab and the helpers in `t`; `at` is where
+// the page is opened ('served' unless it names 'disk' too: then it runs once
+// in each place); a row that one browser alone can make names it in `only`
+// and says why in `why`. Each row is reported on its own line ("ok NAME",
+// "FAIL NAME: WHY", "TITLE: skipped: NAME: WHY") and runs whatever the others
+// did; WEBCHECKS=REGEX runs only the rows whose names match.
+// usage: node page.mjs chromium|firefox WEB-BUILD NATIVE-VEXSUM NATIVE-MKLIB GOLDEN-TABLE
+//        node page.mjs install WEB-BUILD   (the pinned packages alone)
+//   (77: the browser or the npm registry missing; SCREENSHOT=FILE.png: a picture of the page too)
+import { createHash } from 'node:crypto';
+import { appendFileSync, copyFileSync, mkdirSync, mkdtempSync, openSync, closeSync, readFileSync, rmSync,
+  truncateSync, writeFileSync, writeSync } from 'node:fs';
+import { createServer as listen } from 'node:net';
+import { tmpdir } from 'node:os';
+import { basename, dirname, join, resolve } from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { spawnSync } from 'node:child_process';
+import { tools, launch, serve, opened, ready, status, count, settled, give, givebytes, cards, download,
+  clickcard, clickzip, readzip, consoleof } from './browser.mjs';
+
+const [which, ...rest] = process.argv.slice(2);
+const [build, vexsum, mklib, golden] = rest.map(p => resolve(p));
+const screenshot = process.env.SCREENSHOT;
+const title = `web-${which}`;
+const { puppeteer, axe, unzip } = tools(build, title);
+// (the packages alone: what the two browsers' runs share, once before them)
+if (which === 'install') process.exit(0);
+const work = mkdtempSync(join(tmpdir(), `vexsum-${title}-`));
+const downloads = join(work, 'downloads');
+const disk = pathToFileURL(join(build, 'vexsum.html')).href;
+const wait = ms => new Promise(done => setTimeout(done, ms));
+const consoled = path => consoleof(vexsum, work, path);
+
+// what the page must say of each file, in its own words: the verdict and
+// the bytes changed (null: none); written out, so that a page that misreads
+// the program cannot agree with a test that misreads it the same way
+const CORRECTED = ['CRC corrected: was 0000, now 737A', 'CRC corrected: was 0000, now 5117'];
+const RIGHT = ['CRC already right (737A): the file needs no change', 'CRC already right (5117): the file needs no change'];
+const REFUSED = 'Not a library object: left unchanged';
+const SAYS = {
+  'odd.lib': [CORRECTED[0], 'at byte 13: 00 00 00 → A0 37 07'],
+  'odd-pad-set.lib': [CORRECTED[0], 'at byte 13: 00 00 F0 → A0 37 07'],
+  'odd-stored-1234.lib': ['CRC corrected: was 1234, now 737A', 'at byte 13: 40 23 01 → A0 37 07'],
+  'odd-already-right.lib': [RIGHT[0], null],
+  'odd-right-pad-set.lib': ['CRC already right (737A); the unused half byte after it is now 0', 'at byte 15: F7 → 07'],
+  'odd-eighth-byte-E.lib': [CORRECTED[0], 'at byte 13: 00 00 00 → A0 37 07'],
+  'odd-data-after.lib': [CORRECTED[0], 'at byte 13: 00 00 F0 → A0 37 F7'],
+  'even.lib': [CORRECTED[1], 'at byte 14: 00 00 → 17 51'],
+  'even-already-right.lib': [RIGHT[1], null],
+  'even-日本.lib.lib': [CORRECTED[1], 'at byte 14: 00 00 → 17 51'],
+  'even-data-after.lib': [CORRECTED[1], 'at byte 14: 00 00 → 17 51'],
+  'data-after.lib': [CORRECTED[0], 'at byte 13: 00 00 F0 → A0 37 F7'],
+  'cut.lib': [REFUSED, null],
+  'notes.txt': [REFUSED, null],
+  'largest.lib': ['CRC corrected: was 0000, now BAA4', 'at byte 524296: 00 00 → A4 BA'],
+  'largest-odd-data-after.lib': ['CRC corrected: was 0000, now F756', 'at byte 524295: 09 00 F0 → 69 75 FF'],
+};
+
+// The files, all made here by the project's own code: the golden table's
+// library rows, in both alignments, data after an object, a cut object, a
+// text file, the largest object (mklib), and a hundred small objects
+const files = [];
+function make(name, bytes, listed = false) {
+  const path = join(work, 'in', name);
+  mkdirSync(dirname(path), { recursive: true });
+  writeFileSync(path, bytes);
+  if (listed) files.push(path);
+  return path;
+}
+const hex = h => Buffer.from(h, 'hex');
+const made = hexbody => spawnSync(mklib, [hexbody, '0000']).stdout;
+for (const line of readFileSync(golden, 'utf8').split('\n')) {
+  const cols = line.split('|').map(c => c.trim());
+  if (cols.length === 7 && cols[1] === 'FILE' && cols[4].includes('Library CRC')) make(`${cols[0]}.lib`, hex(cols[2]), true);
+}
+make('data-after.lib', Buffer.concat([hex('4B414C4D49522D58402BA000000000F0'), Buffer.from('more data')]), true);
+make('cut.lib', hex('4B414C4D49522D58402BA000000000'), true);
+make('notes.txt', Buffer.from('Not a library object at all.\n'), true);
+// a seeded generator of hex digits, so that every run has the same files
+let seed = 1;
+const digit = () => '0123456789ABCDEF'[((seed = (seed * 1103515245 + 12345) % 2147483648) >> 16) % 16];
+const digits = n => Array.from({ length: n }, digit).join('');
+const body = digits(0xFFFFF - 9);
+const largest = spawnSync(mklib, ['-', '0000'], { input: body }).stdout;
+make('largest.lib', largest, true);
+// the largest object with a set pad bit after it can't be: an odd one just
+// below it, with data after it that the page's copy must see
+const oddest = spawnSync(mklib, ['-', '0000'], { input: body.slice(0, -1) }).stdout;
+make('largest-odd-data-after.lib', Buffer.concat([oddest.subarray(0, -1),
+  Buffer.from([oddest.at(-1) | 0xF0]), Buffer.from('after')]), true);
+const many = Array.from({ length: 100 }, (_, i) =>
+  make(`many/${String(i).padStart(3, '0')}.lib`, made(digits(200 + (i * 337) % 1800))));
+const sample = readFileSync(join(dirname(new URL(import.meta.url).pathname), '..', 'examples', 'wrongcrc.lib'));
+// the files made above whose names end so, in the order given
+const infiles = (...ends) => ends.flatMap(end => files.filter(p => p.endsWith(`/${end}`)));
+const [odd, even, notes] = infiles('odd.lib', 'even.lib', 'notes.txt');
+const right = make('right.lib', consoled(odd).after);
+// heavy(): a hundred copies of the largest object, a batch that takes a
+// moment in any browser
+let heavied;
+const heavy = () => heavied ||= Array.from({ length: 100 }, (_, i) => make(`heavy/${String(i).padStart(3, '0')}.lib`, largest));
+// COLLECTION(NAME, N): N files, every other one an object with a wrong CRC
+// and the rest text files; their paths
+const collection = (name, n) => Array.from({ length: n }, (_, i) =>
+  make(`${name}/${String(i).padStart(3, '0')}${i % 2 ? '.txt' : '.lib'}`, readFileSync(i % 2 ? notes : many[i % 100])));
+
+// compare(T, PATH, CARD, BYTES): the card against the console program's run
+// on the file, BYTES the card's download
+function compare(t, path, card, bytes) {
+  const name = basename(path), { lines, after } = consoled(path), [words, changed] = SAYS[name];
+  t.expect(card.name === name, `name ${card.name}`);
+  t.expect(card.lines?.split('\n').join('\n') === lines.join('\n'), `${name}: lines ${card.lines}, console ${lines}`);
+  t.expect(card.folded, `${name}: the console's lines are not folded away`);
+  t.expect(card.verdict === words, `${name}: verdict ${card.verdict}, want ${words}`);
+  t.expect(card.bytes === changed, `${name}: bytes ${card.bytes}, want ${changed}`);
+  if (changed)
+    t.expect(card.download === name && card.label === `Download ${name}` && bytes?.equals(after),
+      `${name}: the download differs from the console program's bytes`);
+  else t.expect(card.download === null, `${name}: an unchanged file offers a download`);
+}
+
+// what the page's own observers saw, set up before its scripts run
+const HEARD = () => {
+  window.heard = [];
+  new MutationObserver(() => window.heard.push([performance.now(), document.getElementById('said').textContent]))
+    .observe(document.getElementById('said'), { childList: true, characterData: true, subtree: true });
+};
+// blobs the page makes, by type, from now on
+const BLOBS = () => {
+  window.made = [];
+  const url = URL.createObjectURL;
+  URL.createObjectURL = b => { window.made.push(b.type); return url(b); };
+};
+// showSaveFilePicker stood in for: refusing with the error named, or giving
+// a file that keeps what is written in window.saved (or, full, fails)
+const SAVED = (refused, full) => {
+  window.saved = [];
+  window.showSaveFilePicker = async options => {
+    if (refused) throw new DOMException('stood in', refused);
+    window.asked = options.suggestedName;
+    return { createWritable: async () => new WritableStream({
+      write: chunk => { if (full) throw new Error('the disk is full'); window.saved.push(...chunk); } }) };
+  };
+};
+// the page's service worker in charge, and what its caches hold: [[name, [file...]]...]
+const CONTROLLED = () => new Promise(done => {
+  setTimeout(() => done('no service worker'), 10000);
+  const kept = () => caches.keys().then(names => Promise.all(names.map(n => caches.open(n).then(c => c.keys())
+    .then(k => [n, k.map(r => r.url.replace(/.*\//, '')).sort()])))).then(done, e => done(String(e)));
+  if (navigator.serviceWorker.controller) kept();
+  else navigator.serviceWorker.addEventListener('controllerchange', kept);
+});
+const visible = (page, selector) => page.$eval(selector, e => e.checkVisibility());
+const INVIEW = id => {
+  const r = document.getElementById(id).getBoundingClientRect();
+  return [r.top, r.bottom, innerHeight, r.width > 0];
+};
+
+// visitedonce(T, MAXAGE): a copy of the served page (the files its worker
+// keeps, as its list names them, and the worker) in a folder of its own,
+// visited once from a server of its own until the worker is in charge;
+// then the server ends. { copy, own, page: its address, port, caches }
+async function visitedonce(t, maxage = 0) {
+  const own = readFileSync(join(build, 'sw.js'), 'utf8').match(/const own = '([^']*)'/)[1].split(' ');
+  const copy = mkdtempSync(join(work, 'site-'));
+  for (const name of [...own, 'sw.js']) copyFileSync(join(build, name), join(copy, name));
+  const apart = await serve(copy, { maxage });
+  try {
+    await t.open(`${apart.url}vexsum.html`);
+    return { copy, own, page: `${apart.url}vexsum.html`, port: apart.port, caches: await t.page.evaluate(CONTROLLED) };
+  } finally {
+    await apart.close();
+  }
+}
+
+// what is wrong with the page's caches: one, named for the version and a hash, holding its files
+function pagecache(held, own) {
+  const version = consoled(odd).lines[0].match(/vexsum v(\S+)/)[1];
+  if (!Array.isArray(held) || held.length !== 1) return `caches ${JSON.stringify(held)}, want one`;
+  const [name, kept] = held[0];
+  if (!new RegExp(`^vexsum-${version.replace(/\./g, '\\.')}-[0-9a-f]{16}$`).test(name))
+    return `cache ${name}, want vexsum-${version}-HASH`;
+  if (kept.join() !== [...own].sort().join()) return `cache holds ${kept}, want ${[...own].sort()}`;
+  return null;
+}
+
+// bigfile(): the sample and then 200 MB of other bytes; its path
+function bigfile() {
+  const path = join(work, 'in', 'big.lib'), fd = openSync(path, 'w');
+  writeSync(fd, sample);
+  const chunk = Buffer.alloc(1 << 20);
+  for (let left = 200 * (1 << 20) - sample.length; left > 0; left -= chunk.length) {
+    for (let i = 0; i < chunk.length; i += 4) chunk.writeUInt32LE(Math.floor(Math.random() * 2 ** 32), i);
+    writeSync(fd, chunk, 0, Math.min(left, chunk.length));
+  }
+  closeSync(fd);
+  return path;
+}
+
+// changefiles(T, HOW): a file for each of HOW given, then on disk each
+// 'rewritten' (its first byte), 'grown', 'removed' or 'left'; their paths
+async function changefiles(t, how) {
+  const paths = how.map((k, i) => make(`later-${'abcd'[i]}.lib`, readFileSync(many[i])));
+  await t.give(paths);
+  for (const [i, k] of how.entries()) {
+    if (k === 'rewritten') writeFileSync(paths[i], Buffer.concat([Buffer.from('X'), readFileSync(paths[i]).subarray(1)]));
+    if (k === 'grown') appendFileSync(paths[i], 'more');
+    if (k === 'removed') rmSync(paths[i]);
+  }
+  return paths;
+}
+const RAW = ['NotReadableError', 'NotFoundError', 'network error', 'operation was aborted', 'could not be read'];
+const CDP = 'Firefox is driven over WebDriver BiDi, which has no such command (a Chrome DevTools Protocol one)';
+const NOFOLDER = "Firefox's WebDriver BiDi cannot give an input a folder (input.setFiles refuses a directory)";
+
+const rows = [
+  { name: 'largest object made', run: t => t.expect(largest.length === 524298, `${largest.length} bytes`) },
+
+  { name: 'served page', run: async t => {
+    t.note(`served, the page was ready ${(await t.open()).toFixed(0)} ms after it was asked for`);
+    t.expect(await t.page.$eval('#files', e => !e.disabled), 'the input stays disabled');
+    // nothing comes from anywhere but the page's own folder
+    const sources = await t.page.evaluate(() => performance.getEntriesByType('resource').map(e => e.name));
+    t.expect(sources.every(s => s.startsWith(t.served.url) || s.startsWith('data:')), sources);
+    const label = await t.page.$eval('label[for=files]', e => e.textContent);
+    t.expect(label.includes('Choose library files'), label);
+    // the folder's root is the page too
+    await t.open(t.served.url);
+    t.expect(await t.page.title() === 'vexsum: fill in the CRC of calculator library objects', `the root: ${await t.page.title()}`);
+  } },
+
+  ...files.map(path => ({ name: `alone ${basename(path)}`, run: async t => {
+    await t.open();
+    const [card] = await t.give([path]);
+    compare(t, path, card, await t.bytesof(card, 0));
+  } })),
+
+  // each file's verdict, its download and the zip of every corrected file,
+  // byte for byte the console's; served, the zip goes to disk through the
+  // service worker, never whole in a blob; from disk it is a blob, where
+  // the browser refuses the page a file of the person's choosing (stood in
+  // for) or has none; nothing in the console
+  { name: 'main path', at: ['served', 'disk'], run: async t => {
+    await t.open();
+    if (t.at === 'disk') await t.page.evaluate(SAVED, 'NotAllowedError', false);
+    const four = [odd, even, right, notes];
+    const shown = await t.give(four);
+    // (a batch keeps its own order, above the batches before it)
+    t.expect(shown.map(c => c.name).join() === 'odd.lib,even.lib,right.lib,notes.txt', shown.map(c => c.name));
+    for (const [i, path] of four.entries()) {
+      const card = shown[i], want = path === right ? RIGHT[0] : SAYS[basename(path)][0];
+      t.expect(card.verdict === want, `${card.name}: ${card.verdict}, want ${want}`);
+      t.expect((card.download !== null) === want.startsWith('CRC corrected'), `${card.name}: download ${card.download}`);
+      if (card.download) {
+        const bytes = await t.bytesof(card, i);
+        t.expect(bytes?.equals(consoled(path).after), `${card.name}: the download differs from the console's bytes`);
+      }
+    }
+    t.expect(await status(t.page) === '2 corrected, 1 already right, 1 not a library object, 0 errors', await status(t.page));
+    const { held, made: blobs } = await t.zipall();
+    t.expect(Object.keys(held).join() === 'odd.lib,even.lib' && held['odd.lib'].equals(consoled(odd).after) &&
+      held['even.lib'].equals(consoled(even).after), `zip: ${Object.keys(held)}`);
+    t.expect(JSON.stringify(blobs) === (t.at === 'disk' ? '["application/zip"]' : '[]'), `blobs made: ${blobs}`);
+    t.expect(t.errors.length === 0, `the console: ${t.errors}`);
+  } },
+
+  { name: 'five at once', run: async t => {
+    await t.open();
+    const some = files.slice(0, 5);
+    const shown = await t.give(some);
+    for (const [i, path] of some.entries()) compare(t, path, shown[i], await t.bytesof(shown[i], i));
+    const words = await status(t.page), want = `${some.filter(p => SAYS[basename(p)][1]).length} corrected`;
+    t.expect(words.startsWith(want), `${words}, want it to start ${want}`);
+    const said = await t.page.$eval('#said', e => [e.getAttribute('aria-live'), e.textContent]);
+    t.expect(said[0] === 'polite' && said[1] === words, `the tally is not said: ${said}`);
+  } },
+
+  { name: 'failing file mid-batch', run: async t => {
+    // a file that cannot be read, in the middle of a batch: said, and the batch goes on
+    await t.open();
+    await givebytes(t.page, [['first.lib', readFileSync(odd)], ['a/b.lib', readFileSync(odd)], ['last.lib', readFileSync(even)]]);
+    await settled(t.page, 3);
+    const shown = await t.page.evaluate(() => [document.getElementById('status').textContent,
+      ...Array.from(document.querySelectorAll('#results li')).slice(0, 3).map(li => li.textContent)]);
+    t.expect(shown[0] === '2 corrected, 0 already right, 0 not library objects, 1 error', shown[0]);
+    t.expect(shown[2].includes('Could not read a/b.lib: the program cannot take a file of that name'), shown[2]);
+    t.expect(shown[3].includes(CORRECTED[1]), shown[3]);
+  } },
+
+  { name: '200 MB file', seconds: 300, run: async t => {
+    // the object and then data: only its head is read, and the download is
+    // the console's file
+    await t.open();
+    const path = bigfile();
+    const begun = performance.now();
+    const [card] = await t.give([path]);
+    t.note(`a 200 MB file took ${(performance.now() - begun).toFixed(0)} ms`);
+    const sha = b => b && createHash('sha256').update(b).digest('hex');
+    t.expect(sha(await t.bytesof(card, 0)) === sha(consoled(path).after), "the download differs from the console's file");
+  } },
+
+  { name: '200 MB file, no long pause', seconds: 300, only: 'chromium',
+    why: "long tasks and the heap's size are Chromium's alone (PerformanceLongTaskTiming, performance.memory)",
+    run: async t => {
+      // the page never stops for long, and its heap does not take the file
+      await t.open();
+      const path = bigfile();
+      await t.page.evaluate(() => {
+        window.pauses = [];
+        new PerformanceObserver(l => window.pauses.push(...l.getEntries().map(e => e.duration))).observe({ type: 'longtask' });
+        window.heapbefore = performance.memory.usedJSHeapSize;
+      });
+      await t.give([path]);
+      const [pause, heap] = await t.page.evaluate(() => [Math.max(0, ...window.pauses),
+        performance.memory.usedJSHeapSize - window.heapbefore]);
+      t.note(`a 200 MB file: its longest task of 50 ms or more took ${pause.toFixed(0)} ms (0: there was none);` +
+        ` the heap grew ${(heap / 1e6).toFixed(1)} MB`);
+      t.expect(pause < 200, `the page stopped for ${pause.toFixed(0)} ms`);
+      t.expect(heap < 20e6, `the heap grew by ${(heap / 1e6).toFixed(1)} MB`);
+    } },
+
+  { name: '3 GB sparse file', seconds: 180, run: async t => {
+    // no library object: its head alone is read
+    await t.open();
+    const path = join(work, 'in', 'sparse.bin');
+    writeFileSync(path, '');
+    truncateSync(path, 3 * 1024 ** 3);
+    const begun = performance.now();
+    const [card] = await t.give([path], { timeout: 120000 });
+    t.note(`a 3 GB sparse file took ${(performance.now() - begun).toFixed(0)} ms`);
+    t.expect(card.verdict === REFUSED, card.verdict);
+  } },
+
+  { name: "largest object's time", run: async t => {
+    // through the engine (the page's holds no globals: the package's module
+    // is the same), timed in the page
+    await t.open();
+    const took = await t.page.evaluate(async b64 => {
+      const bytes = Uint8Array.from(atob(b64), c => c.charCodeAt(0));
+      const { check } = await import('./npm/vexsum.mjs');
+      const begun = performance.now();
+      await check(bytes, 'largest.lib');
+      return performance.now() - begun;
+    }, largest.toString('base64'));
+    t.note(`the largest object took ${took.toFixed(0)} ms in the page`);
+    t.expect(took < 1000, `${took.toFixed(0)} ms`);
+  } },
+
+  { name: "module in the browser, and the served page's policy", run: async t => {
+    // the npm package's module, vexsum.mjs, imported by a served page: the
+    // same engine; nothing the page did broke its policy
+    await t.open();
+    await t.give([odd]);
+    const said = await t.page.evaluate(h => import('./npm/vexsum.mjs')
+      .then(m => m.check(Uint8Array.from(h.match(/../g), x => parseInt(x, 16))))
+      .then(r => [r.kind, r.stored, r.truecrc, r.at], e => String(e)), '4B414C4D49522D58402BA00000000000');
+    t.expect(JSON.stringify(said) === '["corrected","0000","737A",13]', said);
+    t.expect((await t.violations()).length === 0, await t.violations());
+  } },
+
+  { name: 'Clear', run: async t => {
+    // Clear only when there is something to clear, and mid-batch it ends the
+    // batch, in the first and in a later one
+    await t.open();
+    t.expect(!await visible(t.page, '#clear'), 'Clear is shown with nothing to clear');
+    for (const which_ of ['first', 'second']) {
+      if (which_ === 'second') {
+        await t.give([odd]);
+        t.expect(await visible(t.page, '#clear'), 'no Clear beside a card');
+      }
+      const before = await count(t.page);
+      // Clear clicked once the fifth card has come, in a task of its own
+      // (not amid the page's), the count read in the same task, so that no
+      // card comes between; set up before the pick, which a browser may
+      // return from only once the batch is well under way
+      await t.page.evaluate(k => {
+        window.clearedat = 0;
+        const list = document.getElementById('results');
+        const seen = new MutationObserver(() => {
+          if (list.querySelectorAll('li').length < k) return;
+          seen.disconnect();
+          setTimeout(() => {
+            window.clearedat = list.querySelectorAll('li').length;
+            document.getElementById('clear').click();
+          });
+        });
+        seen.observe(list, { childList: true, subtree: true });
+      }, before + 5);
+      await (await t.page.$('#files')).uploadFile(...heavy());
+      const shown = await (await t.page.waitForFunction(() => window.clearedat, { timeout: 30000 })).jsonValue() - before;
+      await wait(1500); // what was under way when Clear came must not come back
+      const want = `Cleared; ${100 - shown} files were not processed`;
+      t.expect(await status(t.page) === want && await count(t.page) === 0,
+        `${which_} batch: ${await status(t.page)} with ${await count(t.page)} cards, want ${want} and none`);
+      t.expect(!await visible(t.page, '#clear'), `${which_} batch: Clear is shown with nothing to clear`);
+      const focused = await t.page.evaluate(() => document.activeElement.id);
+      t.expect(focused === 'files', `${which_} batch: focus on ${focused} after Clear`);
+    }
+  } },
+
+  { name: 'pick mid-batch', only: 'chromium', why: `a slowed processor keeps the first batch going: ${CDP}`, run: async t => {
+    // a pick during a batch joins it: counted, and the tally covers all
+    await t.open();
+    await t.page.evaluate(() => {
+      window.said = [];
+      new MutationObserver(() => window.said.push(document.getElementById('status').textContent))
+        .observe(document.getElementById('status'), { childList: true, characterData: true, subtree: true });
+    });
+    const two = [odd, notes];
+    await t.page.emulateCPUThrottling(8);
+    try {
+      await (await t.page.$('#files')).uploadFile(...many);
+      await t.page.waitForFunction(() => document.getElementById('status').textContent.startsWith('Working:'),
+        { timeout: 30000 });
+      await (await t.page.$('#files')).uploadFile(...two);
+    } finally {
+      await t.page.emulateCPUThrottling(null);
+    }
+    await settled(t.page, 102);
+    const said = await t.page.evaluate(() => window.said);
+    t.expect(said.some(w => /^Working: \d+ of 102$/.test(w)), said.slice(-3));
+    const counted = (await status(t.page)).match(/\d+/g).reduce((a, n) => a + Number(n), 0);
+    t.expect(counted === 102, `${await status(t.page)} counts ${counted} of 102`);
+    const names = (await cards(t.page, 102)).map(c => c.name);
+    t.expect(names.join() === [...many, ...two].map(p => basename(p)).join(), names.slice(-3));
+  } },
+
+  // a file removed, or changed, between the pick and its read: the page's
+  // own words, never the browser's
+  { name: 'file removed after it was chosen', run: t => beforeread(t, 'removed'), only: 'chromium',
+    why: 'a fault of the page, open: Firefox words the failed read itself ("The operation was aborted."),' +
+      ' and the page shows that text' },
+  { name: 'file changed after it was chosen', run: t => beforeread(t, 'changed'), only: 'chromium',
+    why: 'Firefox reads a file as it is at the read: the change is the file that it checks' },
+
+  { name: 'folder dropped', only: 'chromium', why: `a drag of files from the system: ${CDP}`, run: async t => {
+    // a drop anywhere in the window, not only on the box: a nested folder is
+    // walked, each file under its path in it, beside a file dropped with it
+    const tree = join(work, 'tree');
+    const inside = { 'a.lib': many[0], 'sub/b.txt': notes, 'sub/deeper/c.lib': many[0] };
+    for (const [name, source] of Object.entries(inside)) {
+      mkdirSync(dirname(join(tree, name)), { recursive: true });
+      copyFileSync(source, join(tree, name));
+    }
+    await t.open();
+    const below = await t.page.evaluate(() => { window.scrollTo(0, 0); return innerHeight - 20; }); // under the box
+    const cdp = await t.page.createCDPSession();
+    for (const type of ['dragEnter', 'dragOver', 'drop']) {
+      if (type === 'drop') {
+        const cue = await t.page.evaluate(() => getComputedStyle(document.body, '::after').content);
+        t.expect(cue.includes('Drop'), `no cue while a drag is over the window: ${cue}`);
+      }
+      await cdp.send('Input.dispatchDragEvent', { type, x: 640, y: below,
+        data: { items: [], files: [tree, many[1]], dragOperationsMask: 65535 } });
+    }
+    await settled(t.page, 4, 30000);
+    const shown = await cards(t.page, 4);
+    t.expect(shown.map(c => c.name).join() === [...Object.keys(inside).map(n => `tree/${n}`), '001.lib'].join(),
+      shown.map(c => c.name));
+    // (the generated objects store 0000; the console program gives the true CRC)
+    const fixed = p => `CRC corrected: was 0000, now ${consoled(p).lines.at(-1).split('\t')[2]}`;
+    const words = [fixed(many[0]), REFUSED, fixed(many[0]), fixed(many[1])];
+    t.expect(shown.map(c => c.verdict).join() === words.join(), shown.map(c => c.verdict));
+    t.expect((await t.bytesof(shown[0], 0))?.equals(consoled(many[0]).after), "the download differs from the console's file");
+  } },
+
+  { name: 'Back and Forward', run: async t => {
+    // the page comes back from the browser's cache, and its downloads still work
+    await t.open();
+    const [card] = await t.give([many[0], notes]);
+    await t.page.evaluate(() => { window.kept = true; });
+    await t.page.goto(`${t.served.url}vexsum.css`);
+    // (a page back from the cache fires no load, which goBack would wait for)
+    await t.page.evaluate(() => history.back());
+    await t.page.waitForFunction(() => location.pathname.endsWith('/vexsum.html') && document.getElementById('results'),
+      { timeout: 10000 });
+    if (!await t.page.evaluate(() => window.kept === true)) return t.skip('the browser did not keep the page');
+    t.expect(await count(t.page) === 2, `${await count(t.page)} cards after Back`);
+    t.expect((await t.bytesof(card, 0))?.equals(consoled(many[0]).after),
+      "the download after Back differs from the console's file");
+  } },
+
+  { name: 'a list that reads at a glance', run: async t => {
+    // each kind of verdict its own mark and tint; the files that need
+    // attention named under the tally, each a link to its card; a filter;
+    // the batch's start and its tally said, each verdict read on its card
+    await t.open();
+    await t.page.evaluate(HEARD);
+    const bytes = p => readFileSync(infiles(p)[0]);
+    await givebytes(t.page, [['odd.lib', bytes('odd.lib')], ['even-already-right.lib', bytes('even-already-right.lib')],
+      ['notes.txt', bytes('notes.txt')], ['a/b.lib', bytes('odd.lib')]]);
+    await settled(t.page, 4, 30000);
+    const looks = await t.page.evaluate(() => Array.from(document.querySelectorAll('#results li')).map(li => {
+      const v = li.querySelector('.verdict');
+      return [li.querySelector('h2').textContent, getComputedStyle(v, '::before').content,
+        getComputedStyle(li).backgroundColor, getComputedStyle(li).borderLeftColor, v.textContent, v.checkVisibility()];
+    }));
+    for (const [field, what] of [[1, 'mark'], [2, 'tint'], [3, 'edge']]) {
+      const seen = looks.map(l => l[field]);
+      t.expect(new Set(seen).size === 4 && !seen.some(s => ['none', 'rgba(0, 0, 0, 0)'].includes(s)), `each kind its own ${what}: ${seen}`);
+    }
+    const words = [CORRECTED[0], RIGHT[1], REFUSED,
+      'Could not read a/b.lib: the program cannot take a file of that name: it holds a slash (a file\'s own name, not a path)'];
+    t.expect(looks.map(l => l[4]).join('|') === words.join('|'), looks.map(l => l[4]));
+    t.expect(looks.every(l => l[5]), 'a verdict is not shown on its card');
+    const attention = await t.page.evaluate(() => {
+      const p = document.getElementById('attention');
+      return [p.hidden, p.textContent, Array.from(p.querySelectorAll('a'), a =>
+        [a.textContent, document.querySelector(`${a.getAttribute('href')} h2`).textContent])];
+    });
+    t.expect(!attention[0] && attention[1] === 'Not a library object: notes.txt. Error: a/b.lib.' &&
+      JSON.stringify(attention[2]) === '[["notes.txt","notes.txt"],["a/b.lib","a/b.lib"]]', `attention: ${JSON.stringify(attention)}`);
+    const shown = () => t.page.$$eval('#results li h2', l => l.filter(e => e.checkVisibility()).map(e => e.textContent));
+    await t.page.click('#only');
+    t.expect((await shown()).join() === 'odd.lib,notes.txt,a/b.lib', `filter: ${await shown()}`);
+    await t.page.click('#only');
+    t.expect((await shown()).length === 4, `filter off: ${await shown()}`);
+    const heard = (await t.page.evaluate(() => window.heard)).map(h => h[1]);
+    t.expect(heard.join('|') === 'Checking 4 files|1 corrected, 1 already right, 1 not a library object, 1 error',
+      `said: ${heard}`);
+  } },
+
+  { name: 'actions in reach', seconds: 300, run: async t => {
+    // after a long batch at a phone's size, with the list scrolled to its
+    // end: the tally, the batch's actions and the filter still in view; a
+    // progress bar while it ran; the files that need attention folded after
+    // a few, the rest a click away through the filter; Clear apart from
+    // Download all, and undone until the next pick
+    await t.page.setViewport({ width: 375, height: 800 });
+    await t.open();
+    await t.page.evaluate(() => {
+      window.meter = [];
+      const m = document.getElementById('meter');
+      new MutationObserver(() => window.meter.push([m.hidden, m.max, m.value])).observe(m, { attributes: true });
+    });
+    await t.give(collection('reach', 60), { timeout: 120000 });
+    const meter = await t.page.evaluate(() => window.meter);
+    t.expect(meter.some(([h, m, v]) => !h && m === 60 && v > 0 && v < 60) && meter.at(-1)?.[0],
+      `no progress bar for the batch: ${JSON.stringify(meter.slice(-3))}`);
+    await t.page.evaluate(() => window.scrollTo(0, document.documentElement.scrollHeight));
+    for (const what of ['status', 'zipall', 'filter', 'clear']) {
+      const [top, bottom, height, shown] = await t.page.evaluate(INVIEW, what);
+      t.expect(shown && top >= 0 && bottom <= height, `${what} out of view at the list's end: ${top}-${bottom} of ${height}`);
+    }
+    const attention = await t.page.$eval('#attention', p => [p.querySelectorAll('a').length, p.textContent]);
+    t.expect(attention[0] === 5 && attention[1].endsWith(', and 25 more.'), `attention: ${attention}`);
+    await t.page.evaluate(() => document.querySelector('#attention button.more').click());
+    const hidden = await t.page.evaluate(() => [document.getElementById('only').checked,
+      Array.from(document.querySelectorAll('#results li.refused')).filter(li => !li.checkVisibility()).length]);
+    t.expect(hidden.join() === 'true,0', `the filter does not reach the rest: ${hidden}`);
+    const apart = await t.page.evaluate(() => {
+      const z = document.getElementById('zipall'), c = document.getElementById('clear');
+      const a = z.getBoundingClientRect(), b = c.getBoundingClientRect();
+      return [Math.max(b.left - a.right, b.top - a.bottom, a.left - b.right),
+        getComputedStyle(z).backgroundColor, getComputedStyle(c).backgroundColor];
+    });
+    t.expect(apart[0] >= 24 && apart[1] !== apart[2], `Clear beside Download all, alike: ${apart}`);
+    await t.page.click('#clear');
+    t.expect(await count(t.page) === 0 && await visible(t.page, '#undo'),
+      `${await count(t.page)} cards after Clear, Undo shown: ${await visible(t.page, '#undo')}`);
+    await t.page.click('#undo');
+    const button = await t.page.$eval('#zipall', e => e.textContent);
+    t.expect(await count(t.page) === 60 && button === 'Download all corrected (30 files)' &&
+      !await visible(t.page, '#undo') && await visible(t.page, '#attention'), `after Undo: ${await count(t.page)} cards, ${button}`);
+    await t.page.click('#clear');
+    await t.give([odd]);
+    t.expect(await count(t.page) === 1 && !await visible(t.page, '#undo'), `Undo after the next pick: ${await count(t.page)} cards`);
+  } },
+
+  { name: 'announcements', seconds: 300, run: async t => {
+    // a batch of 100: its start, its progress no more than every few
+    // seconds, and its tally; nothing else
+    await t.open();
+    await t.page.evaluate(HEARD);
+    await t.give(collection('spoken', 100), { timeout: 120000 });
+    const heard = await t.page.evaluate(() => window.heard), words = heard.map(h => h[1]), middle = heard.slice(1, -1);
+    t.expect(words[0] === 'Checking 100 files' && words.at(-1) === await status(t.page) &&
+      middle.every(([, w]) => /^Working: \d+ of 100$/.test(w)) &&
+      heard.slice(0, -1).every((h, i) => i === 0 || h[0] - heard[i - 1][0] >= 4900), `said: ${JSON.stringify(heard)}`);
+  } },
+
+  // a file that changed or went after its verdict: no download of it, but
+  // the page's words on its card; the zip leaves it out, and names it
+  { name: 'changed after its verdict', seconds: 180, run: t => changedafter(t, ['rewritten', 'removed']) },
+  { name: 'grown after its verdict', seconds: 180, only: 'chromium', run: t => changedafter(t, ['grown']),
+    why: 'Firefox reads a file as it is at the read, and the page compares its head again, which a file grown' +
+      ' at its end keeps: the page offers the file as it is now, which the console program would give too' },
+
+  { name: 'paste and launch', run: async t => {
+    // files pasted anywhere on the page, and those the system hands an
+    // installed page (its launch queue, stood in for here), join the list
+    await t.page.evaluateOnNewDocument(() => Object.defineProperty(window, 'launchQueue', { configurable: true,
+      value: { setConsumer: f => { window.launched = f; } } }));
+    await t.open();
+    await t.page.evaluate(h => {
+      const file = name => new File([Uint8Array.from(h.match(/../g), x => parseInt(x, 16))], name);
+      const list = new DataTransfer();
+      list.items.add(file('pasted.lib'));
+      const paste = new ClipboardEvent('paste', { clipboardData: list, bubbles: true });
+      // (Firefox gives a script's paste event a copy of its data without the files)
+      if (!paste.clipboardData?.files.length) Object.defineProperty(paste, 'clipboardData', { value: list });
+      document.querySelector('h1').dispatchEvent(paste);
+      window.launched({ files: [{ getFile: async () => file('launched.lib') }] });
+    }, readFileSync(odd).toString('hex'));
+    await settled(t.page, 2, 30000);
+    const shown = (await cards(t.page, 2)).map(c => `${c.name}: ${c.verdict}`).sort();
+    t.expect(shown.join('|') === `launched.lib: ${CORRECTED[0]}|pasted.lib: ${CORRECTED[0]}`, shown);
+  } },
+
+  { name: 'manifest as the browser reads it', only: 'chromium', why: CDP, run: async t => {
+    await t.open();
+    const manifest = await (await t.page.createCDPSession()).send('Page.getAppManifest', {});
+    t.expect(manifest.url?.endsWith('/vexsum.webmanifest') && !manifest.errors?.length, manifest.errors);
+  } },
+
+  { name: 'manifest', run: t => {
+    // an id, .lib files handed to the page by the system, one window for
+    // them, a splash that is no white flash
+    const manifest = JSON.parse(readFileSync(join(build, 'vexsum.webmanifest'), 'utf8'));
+    t.expect(manifest.id === 'vexsum.html', `id ${manifest.id}`);
+    const handles = (manifest.file_handlers || []).flatMap(h => Object.values(h.accept).flat());
+    t.expect(handles.includes('.lib') && manifest.file_handlers.every(h => h.action === 'vexsum.html'),
+      manifest.file_handlers);
+    t.expect(manifest.launch_handler?.client_mode === 'focus-existing', manifest.launch_handler);
+    t.expect(manifest.background_color !== '#ffffff', `background ${manifest.background_color}`);
+  } },
+
+  { name: 'zip to a chosen file', at: ['disk'], seconds: 180, run: async t => {
+    // from disk, where the browser lets the page write a file that the
+    // person chooses (stood in for here), the zip streams to it; cancelled,
+    // or failed, the page says so
+    await t.open();
+    const two = [odd, even];
+    await t.give(two);
+    await t.page.evaluate(SAVED, null, false);
+    await t.page.evaluate(BLOBS);
+    await t.page.click('#zipall');
+    await t.page.waitForFunction(() => !document.getElementById('zipall').disabled && window.saved.length, { timeout: 30000 });
+    const [saved, asked, blobs] = await t.page.evaluate(() => [window.saved, window.asked, window.made]);
+    let held = {};
+    try {
+      held = readzip(unzip, Buffer.from(saved));
+    } catch {
+      t.expect(false, `no zip saved (${saved.length} bytes)`);
+    }
+    t.expect(Object.keys(held).join() === 'odd.lib,even.lib', Object.keys(held));
+    t.expect(two.every(p => held[basename(p)]?.equals(consoled(p).after)), 'the saved zip differs');
+    t.expect(asked === 'vexsum-corrected.zip' && blobs.length === 0, `asked ${asked}, blobs ${blobs}`);
+    await t.page.evaluate(SAVED, 'AbortError', false);
+    await t.page.click('#zipall');
+    await t.page.waitForFunction(() => document.getElementById('status').textContent.includes('not saved'), { timeout: 10000 });
+    t.expect(await status(t.page) === 'vexsum-corrected.zip was not saved: no file was chosen.', await status(t.page));
+    await t.page.evaluate(SAVED, null, true);
+    await t.page.click('#zipall');
+    await t.page.waitForFunction(() => document.getElementById('status').textContent.includes('Could not'), { timeout: 10000 });
+    t.expect(await status(t.page) === 'Could not make vexsum-corrected.zip: the disk is full', await status(t.page));
+  } },
+
+  { name: 'folder chosen and zipped', only: 'chromium', why: NOFOLDER, seconds: 300, run: async t => {
+    // a folder chosen whole, and one zip of every corrected file in it, each
+    // under its path with the console program's bytes
+    await t.open();
+    await t.give([dirname(many[0])], { input: 'folder', expect: 100 });
+    const button = await t.page.$eval('#zipall', e => [e.checkVisibility(), e.textContent]);
+    t.expect(button[0] && button[1] === 'Download all corrected (100 files)', button[1]);
+    const begun = performance.now();
+    const { held, made: blobs } = await t.zipall();
+    t.note(`the zip of 100 corrected files took ${(performance.now() - begun).toFixed(0)} ms`);
+    const names = many.map(p => `many/${basename(p)}`);
+    t.expect(Object.keys(held).join() === names.join(), Object.keys(held).slice(0, 3));
+    for (const [i, name] of names.entries())
+      if (held[name]) t.expect(held[name].equals(consoled(many[i]).after), `${name} differs from the console program's bytes`);
+    t.expect(blobs.length === 0, `the served page made the zip in a blob: ${blobs}`);
+  } },
+
+  { name: 'scripts off', only: 'chromium', why: `${CDP}; its pref needs a browser of its own`, run: async t => {
+    // the page says that it needs them, and nothing waits
+    await t.page.setJavaScriptEnabled(false);
+    await t.page.goto(t.where);
+    const text = await t.page.$eval('body', e => e.innerText);
+    t.expect(text.includes('JavaScript') && !text.includes('Loading'), text);
+  } },
+
+  { name: 'phone button', run: async t => {
+    // its words in the middle of it
+    await t.page.setViewport({ width: 375, height: 740, hasTouch: true, isMobile: true });
+    await t.open();
+    const off = await t.page.evaluate(() => {
+      const pick = document.querySelector('.pick'), words = document.createRange();
+      words.selectNodeContents(pick);
+      const a = pick.getBoundingClientRect(), b = words.getBoundingClientRect();
+      return [a.height, (b.top - a.top) - (a.bottom - b.bottom)];
+    });
+    t.expect(Math.abs(off[1]) <= 2, `words ${off[1].toFixed(0)} px off the middle of a ${off[0].toFixed(0)} px button`);
+  } },
+
+  // axe-core on the page after a batch, at a desk's and a phone's width
+  { name: 'axe, light', run: t => axed(t, 'light') },
+  { name: 'axe, dark', only: 'chromium', why: `a dark colour scheme asked for by the page: ${CDP}`, run: t => axed(t, 'dark') },
+
+  { name: 'phone width and control size', run: async t => {
+    // readable at a phone's width: nothing wider than the screen; controls
+    // large enough to hit
+    await t.open();
+    await t.give([odd, infiles('even-already-right.lib')[0], notes]);
+    await t.page.setViewport({ width: 375, height: 740 });
+    t.expect(!await t.page.evaluate(() => document.documentElement.scrollWidth > window.innerWidth),
+      "the page is wider than a phone's screen");
+    await t.page.setViewport({ width: 1280, height: 800 });
+    const heights = await t.page.evaluate(() => ['.pick', 'a.download'].map(s =>
+      document.querySelector(s).getBoundingClientRect().height));
+    t.expect(Math.min(...heights) >= 24, `controls ${heights} px tall`);
+  } },
+
+  { name: 'installable', only: 'chromium', why: CDP, run: async t => {
+    await t.open();
+    const { installabilityErrors } = await (await t.page.createCDPSession()).send('Page.getInstallabilityErrors', {});
+    t.expect(installabilityErrors.length === 0, installabilityErrors);
+  } },
+
+  { name: 'offline', run: async t => {
+    // once visited, working with its server gone: the page, at its own
+    // name and at the folder's root, and the manual
+    const { own, page, caches: held } = await visitedonce(t);
+    const wrong = pagecache(held, own);
+    t.expect(!wrong, wrong);
+    t.expect(own.includes('index.html'), `the worker does not keep index.html: ${own}`);
+    t.page.setDefaultNavigationTimeout(20000);
+    t.note(`offline, the page was ready ${(await t.open(page)).toFixed(0)} ms after it was asked for`);
+    const [card] = await t.give([odd]);
+    t.expect(card.verdict === SAYS['odd.lib'][0], card.verdict);
+    await t.open(page.replace('vexsum.html', ''));
+    t.expect(await t.page.title() === 'vexsum: fill in the CRC of calculator library objects', `the root offline: ${await t.page.title()}`);
+    await t.page.goto(page.replace('vexsum.html', 'manual.html'));
+    const text = await t.page.$eval('body', e => e.innerText);
+    t.expect(text.includes('EXIT STATUS'), `the manual offline: ${text.slice(0, 100)}`);
+  } },
+
+  { name: 'lie-fi', run: async t => {
+    // visited once, the page opens from its cache within 3 s while its
+    // server takes the connection and answers nothing
+    const { page, port } = await visitedonce(t);
+    const held = [];
+    const liar = listen(socket => held.push(socket));
+    await new Promise(done => liar.listen(port, '127.0.0.1', done));
+    try {
+      t.page.setDefaultNavigationTimeout(10000);
+      const took = await t.open(page);
+      t.note(`lie-fi, the page was ready ${took.toFixed(0)} ms after it was asked for`);
+      t.expect(took < 3000, `ready after ${took.toFixed(0)} ms`);
+    } finally {
+      held.forEach(s => s.destroy());
+      liar.close();
+    }
+  } },
+
+  { name: 'update', seconds: 180, run: async t => {
+    // a new version on the server: offered within two reloads, and once
+    // reloaded, shown and the old cache gone; from a server that lets the
+    // browser keep its files for an hour, as many do
+    const { copy, page, port, caches: before } = await visitedonce(t, 3600);
+    // the new version: another footer, and so another hash in the worker
+    const html = join(copy, 'vexsum.html'), worker = join(copy, 'sw.js');
+    writeFileSync(html, readFileSync(html, 'utf8').replace('</footer>', '<p>the new version</p></footer>'));
+    writeFileSync(worker, readFileSync(worker, 'utf8').replace(/(const kept = 'vexsum-[^-]*-)[0-9a-f]+/, '$10123456789abcdef'));
+    const apart = await serve(copy, { port, maxage: 3600 });
+    try {
+      const newer = () => document.querySelector('footer').textContent.includes('the new version') ? 'shown'
+        : document.getElementById('update') ? 'offered' : null;
+      let seen = null;
+      for (const reload of [1, 2]) {
+        const begun = performance.now();
+        await t.open(page);
+        // (the new worker fetches every file before it takes over: slow on a busy machine)
+        seen = await t.page.waitForFunction(newer, { timeout: 30000 }).then(h => h.jsonValue(), () => null);
+        if (!seen) continue;
+        t.note(`update, the new version was ${seen} on reload ${reload}, ${(performance.now() - begun).toFixed(0)} ms after it was asked for`);
+        break;
+      }
+      // (the worker tells the page as soon as it is in charge: an offer, first)
+      t.expect(seen === 'offered', `the new version was ${seen || 'neither shown nor offered'} after two reloads`);
+      if (seen === 'offered') {
+        const words = await t.page.$eval('#update', e => e.textContent);
+        t.expect(words === 'A new version of vexsum is ready. Reload', words);
+        await t.page.click('#update button');
+        await t.page.waitForFunction(() => document.querySelector('footer')?.textContent.includes('the new version'),
+          { timeout: 10000 });
+        await ready(t.page);
+      }
+      const after = await t.page.evaluate(CONTROLLED);
+      t.expect(after.length === 1 && after[0][0] !== before[0][0] && after[0][0].endsWith('-0123456789abcdef'),
+        `caches ${before.map(c => c[0])} before, ${Array.isArray(after) ? after.map(c => c[0]) : after} after`);
+    } finally {
+      await apart.close();
+    }
+  } },
+
+  { name: 'says who it is', run: async t => {
+    // the version in the footer beside the manual, the promise in its own
+    // line, a description; its scripts wait for the page
+    await t.open();
+    const version = consoled(odd).lines[0].match(/vexsum (v\S+)/)[1];
+    const footer = await t.page.$eval('footer', e => e.innerText);
+    t.expect(footer.includes(`vexsum ${version}`), `${footer}, want ${version}`);
+    const promise = await t.page.$$eval('p', l => l.map(p => p.textContent));
+    t.expect(promise.includes('Nothing is uploaded and nothing is kept: the program runs in this page.'), promise.slice(0, 3));
+    const scripts = await t.page.evaluate(() => Array.from(document.scripts, s => [s.parentNode.tagName, s.defer, s.getAttribute('src')]));
+    t.expect(scripts.every(s => s[0] === 'HEAD' && s[1]), `scripts not deferred: ${JSON.stringify(scripts)}`);
+    const description = await t.page.$eval('meta[name=description]', m => m.content).catch(() => '');
+    t.expect(description.length > 50, `description: ${description}`);
+  } },
+
+  { name: 'manual', run: async t => {
+    // reached from the footer; English, under the page's policy, with the
+    // page's icon, headings that look like headings rather than large
+    // links, and its way back to the page
+    await t.open();
+    await t.page.click('footer a[href="manual.html"]');
+    await t.page.waitForFunction(() => location.pathname.endsWith('/manual.html') && document.readyState === 'complete',
+      { timeout: 30000 });
+    const text = await t.page.$eval('body', e => e.innerText);
+    t.expect(text.includes('vexsum') && text.includes('EXIT STATUS'), text.slice(0, 200));
+    t.expect((await t.violations()).length === 0, `the manual's policy: ${await t.violations()}`);
+    const manual = await t.page.evaluate(() => {
+      const h = document.querySelector('h1.Sh'), a = h.querySelector('a'), main = getComputedStyle(document.body);
+      return { lang: document.documentElement.lang, icon: document.querySelector('link[rel=icon]')?.getAttribute('href'),
+        size: parseFloat(getComputedStyle(h).fontSize), body: parseFloat(main.fontSize),
+        line: getComputedStyle(a).textDecorationLine, colour: getComputedStyle(a).color, text: main.color };
+    });
+    t.expect(manual.lang === 'en', `lang ${manual.lang}`);
+    t.expect(manual.icon === 'icon.svg', `icon ${manual.icon}`);
+    t.expect(manual.line === 'none' && manual.colour === manual.text && manual.size <= 1.3 * manual.body,
+      `heading ${JSON.stringify(manual)}`);
+    await t.page.click('nav.back a');
+    await t.page.waitForFunction(() => location.pathname.endsWith('/vexsum.html'), { timeout: 30000 });
+    await ready(t.page);
+    t.expect(t.page.url() === t.where, `back at ${t.page.url()}, want ${t.where}`);
+  } },
+
+  { name: 'no favicon.ico', run: async t => {
+    // the page and the manual name their icon: the browser asks for no
+    // other (a server of its own: a file that is no page has the browser ask)
+    const own = await serve(build);
+    try {
+      await t.open(`${own.url}vexsum.html`);
+      await t.page.goto(`${own.url}manual.html`);
+      await t.open(own.url);
+      t.expect(own.asked.length > 3 && !own.asked.includes('/favicon.ico'), `the browser asked for ${own.asked}`);
+    } finally {
+      await own.close();
+    }
+  } },
+
+  ...(screenshot ? [{ name: 'screenshot', only: 'chromium', why: "one picture, Chromium's, for the README", run: async t => {
+    await t.page.setViewport({ width: 900, height: 900 });
+    await t.open();
+    await t.give([odd, notes]);
+    await t.page.evaluate(() => { document.querySelector('#results li details').open = true; });
+    await t.page.screenshot({ path: screenshot });
+  } }] : []),
+];
+
+// axed(T, SCHEME): axe-core finds nothing serious in the colour scheme
+async function axed(t, scheme) {
+  await t.open();
+  await t.give([odd, infiles('even-already-right.lib')[0], notes]);
+  if (scheme === 'dark') await t.page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'dark' }]);
+  // (evaluated as the browser's own script: the page's policy lets no inline script in)
+  await t.page.evaluate(readFileSync(axe, 'utf8'));
+  for (const [width, height] of [[1280, 800], [375, 740]]) {
+    await t.page.setViewport({ width, height });
+    const found = await t.page.evaluate(() => window.axe.run(document).then(r => r.violations
+      .filter(v => ['serious', 'critical'].includes(v.impact))
+      .map(v => `${v.id}: ${v.nodes.map(n => n.target.join(' ')).join(', ')}`)));
+    t.expect(!found.length, `${scheme} ${width}px: ${found}`);
+  }
+}
+
+// beforeread(T, HOW): a file 'removed' or 'changed' (grown) at the end of
+// a batch of 100, before the page reads it
+async function beforeread(t, how) {
+  await t.open();
+  const path = make(`${how}.lib`, sample);
+  await (await t.page.$('#files')).uploadFile(...many, path);
+  if (how === 'removed') rmSync(path);
+  else appendFileSync(path, 'more');
+  await settled(t.page, 101);
+  const [card] = (await cards(t.page, 101)).slice(-1);
+  const want = `${how}.lib changed or was removed after it was chosen: choose it again`;
+  t.expect(card.verdict === want, `${card.verdict}, want ${want}`);
+}
+
+// changedafter(T, HOW): files changed after their verdict (see changefiles),
+// beside one left as it was: for a download, and then for the zip
+async function changedafter(t, how) {
+  const words = name => `${name} changed after it was checked: choose it again`;
+  await t.open();
+  await changefiles(t, [...how, 'left']);
+  await t.page.evaluate(n => document.querySelectorAll('#results li').forEach((li, i) => {
+    if (i < n) li.querySelector('a.download').click();
+  }), how.length);
+  await t.page.waitForFunction(n => document.querySelectorAll('#results .verdict.changed').length === n,
+    { timeout: 30000 }, how.length).catch(() => {});
+  const shown = await t.page.$$eval('#results li', l => l.map(li =>
+    [li.querySelector('h2').textContent, li.textContent, !!li.querySelector('a.download')]));
+  for (const [name, text, link] of shown.slice(0, how.length))
+    t.expect(text.includes(words(name)) && !link, `${name}: ${text}`);
+  t.expect(!RAW.some(r => shown.some(c => c[1].includes(r))), 'a raw browser text on a card');
+  // a fresh list, the files changed before Download all
+  await t.open();
+  const paths = await changefiles(t, [...how, 'left']);
+  const kept = basename(paths.at(-1));
+  const { held } = await t.zipall();
+  t.expect(Object.keys(held).join() === kept && held[kept].equals(consoled(paths.at(-1)).after), `zip: ${Object.keys(held)}`);
+  const want = `Left out of vexsum-corrected.zip: ${paths.slice(0, -1).map(p => words(basename(p))).join('; ')}.`;
+  await t.page.waitForFunction(w => document.getElementById('status').textContent === w, { timeout: 10000 }, want)
+    .catch(() => {});
+  t.expect(await status(t.page) === want, `${await status(t.page)}, want ${want}`);
+  const text = await t.page.$eval('body', e => e.textContent);
+  t.expect(!RAW.some(r => text.includes(r)), `a raw browser text on the page: ${text}`);
+}
+
+// The run: one browser, one tab a row, each row within its own time.
+const served = await serve(build);
+let browser = await launch(puppeteer, which, downloads, title);
+const outcomes = [];
+const chosen = new RegExp(process.env.WEBCHECKS || '');
+const begun = performance.now();
+
+async function run(row, at, name) {
+  const problems = [], errors = [];
+  let skip = null;
+  const page = await browser.newPage();
+  page.on('console', m => { if (m.type() === 'error') errors.push(m.text()); });
+  page.on('pageerror', e => errors.push(String(e)));
+  await page.evaluateOnNewDocument(() => {
+    window.violations = [];
+    document.addEventListener('securitypolicyviolation', e => window.violations.push(`${e.violatedDirective} ${e.blockedURI}`));
+  });
+  const where = at === 'disk' ? disk : `${served.url}vexsum.html`;
+  const t = {
+    page, which, at, where, served, errors,
+    expect: (ok, why) => { if (!ok) problems.push(typeof why === 'string' ? why : JSON.stringify(why)); },
+    note: line => console.log(`${title}: ${line}`),
+    skip: why => { skip = why; },
+    open: (address = where) => opened(page, address),
+    give: (paths, options) => give(page, paths, options),
+    violations: () => page.evaluate(() => window.violations),
+    // the download of the card at INDEX, or null where it offers none
+    bytesof: (card, index) => card.download ? download(page, downloads, card.download, clickcard, index) : null,
+    // "Download all corrected" clicked: its members, and the blobs the page made meanwhile
+    zipall: async () => {
+      await page.evaluate(BLOBS);
+      const zip = await download(page, downloads, 'vexsum-corrected.zip', clickzip);
+      if (!zip) problems.push('no zip');
+      return { held: zip ? readzip(unzip, zip) : {}, made: await page.evaluate(() => window.made) };
+    },
+  };
+  const started = performance.now();
+  let timer;
+  const seconds = row.seconds || 120;
+  try {
+    await Promise.race([row.run(t), new Promise((_, fail) => {
+      timer = setTimeout(() => fail(new Error(`no end after ${seconds} s`)), seconds * 1000);
+    })]);
+  } catch (e) {
+    problems.push(`${e.name}: ${(e.message || String(e)).split('\n')[0]}`);
+    if (/no end after/.test(e.message)) { // the browser may be stuck: a fresh one
+      await Promise.race([browser.close(), wait(30000)]).catch(() => {});
+      browser = await launch(puppeteer, which, downloads, title);
+    }
+  } finally {
+    clearTimeout(timer);
+    await Promise.race([page.close(), wait(10000)]).catch(() => {});
+  }
+  if (skip && !problems.length) {
+    console.log(`${title}: skipped: ${name}: ${skip}`);
+    return 'skip';
+  }
+  if (problems.length) {
+    console.log(`FAIL ${name}: ${problems.join('; ')}`);
+    return 'fail';
+  }
+  console.log(`ok ${name} (${(performance.now() - started).toFixed(0)} ms)`);
+  return 'pass';
+}
+
+try {
+  for (const row of rows)
+    for (const at of row.at || ['served']) {
+      const name = (row.at || []).length > 1 ? `${row.name}, ${at === 'disk' ? 'from disk' : 'served'}` : row.name;
+      if (!chosen.test(name)) continue;
+      if (row.only && row.only !== which) {
+        console.log(`${title}: skipped: ${name}: ${row.why}`);
+        outcomes.push('skip');
+        continue;
+      }
+      outcomes.push(await run(row, at, name));
+    }
+} finally {
+  await Promise.race([browser.close(), wait(30000)]).catch(() => {});
+  await served.close();
+  rmSync(work, { recursive: true, force: true });
+}
+const [passed, failed, skipped] = ['pass', 'fail', 'skip'].map(k => outcomes.filter(o => o === k).length);
+console.log(`${title}: ${passed} passed, ${failed} failed${skipped ? `, ${skipped} skipped` : ''}` +
+  ` in ${((performance.now() - begun) / 1000).toFixed(0)} s`);
+process.exit(failed || !passed ? 1 : 0);

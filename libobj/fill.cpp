@@ -94,8 +94,11 @@ fillcrc()
 	if (reservefield(libfile, at, n) != 0)
 		ioerror(libname);
 	stillnamed(at, old, n, false);
+	// an interrupt waits until the field is whole, new or put back
+	holdsignals();
 	putfield(at, now, old, n);
 	stillnamed(at, old, n, true);
+	releasesignals();
 
 	int closed = fclose(libfile);
 	libfile = nullptr;

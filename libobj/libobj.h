@@ -55,6 +55,10 @@ FILE *openlib(const char *path); // "r+b", only a regular file; EWOULDBLOCK: ano
 void puterr(const char *s); // to standard error, shown as it is on a console too
 int trylock(FILE *f);      // 0 taken (or no locks here), 1 held by another, -1: errno
 void pausefor(unsigned ms);
+// from just before the field's write until its put-back check: a Ctrl-C or a
+// signal that ends or stops the run waits, and then takes effect as usual
+void holdsignals();
+void releasesignals();
 // positioned reads and writes on the stream's file, past its buffer: a count, or -1
 int getat(FILE *f, unsigned char *buf, size_t n, std::int64_t at);
 int putat(FILE *f, const unsigned char *buf, size_t n, std::int64_t at);

@@ -200,6 +200,28 @@ trylock(FILE *f)
 	return held;
 }
 
+// The kernel cuts a write short at a page boundary when a signal that ends
+// the process is pending, which would tear a field across pages; the signals
+// that stop it are held too, so that a stopped run never has half a field
+static sigset_t heldsignals;
+
+void
+holdsignals()
+{
+	sigset_t ending;
+	sigemptyset(&ending);
+	static const int endorstop[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGTSTP, SIGTTOU, SIGTTIN};
+	for (int sig : endorstop)
+		sigaddset(&ending, sig);
+	sigprocmask(SIG_BLOCK, &ending, &heldsignals);
+}
+
+void
+releasesignals()
+{
+	sigprocmask(SIG_SETMASK, &heldsignals, nullptr);
+}
+
 void
 pausefor(unsigned ms)
 {

@@ -154,6 +154,34 @@ pausefor(unsigned ms)
 	Sleep(ms);
 }
 
+// Ctrl-C and Ctrl-Break come on a thread of their own and end the process
+// at once, which could cut the field's write short: while it is held they
+// wait (1 holding, 2 holding with one come), and then end it as they would
+static volatile LONG ctrlheld;
+
+static BOOL WINAPI
+ctrlevent(DWORD what)
+{
+	if (what != CTRL_C_EVENT && what != CTRL_BREAK_EVENT)
+		return FALSE;
+	return InterlockedCompareExchange(&ctrlheld, 2, 1) != 0;
+}
+
+void
+holdsignals()
+{
+	InterlockedExchange(&ctrlheld, 1);
+	SetConsoleCtrlHandler(ctrlevent, TRUE);
+}
+
+void
+releasesignals()
+{
+	if (InterlockedExchange(&ctrlheld, 0) == 2)
+		ExitProcess(STATUS_CONTROL_C_EXIT);
+	SetConsoleCtrlHandler(ctrlevent, FALSE);
+}
+
 // The stream's descriptor, set to byte at, or -1. The stream was opened in
 // binary mode, so the descriptor reads and writes bytes as they are; there is
 // one caller at a time, so seeking and then transferring is safe.

@@ -14,7 +14,8 @@
 # without it, the others. ROWS: the names of the rows to run, all when left
 # out or empty, or to leave out, each after a "-"; crlf: the program ends its
 # lines with CR LF, as on Windows.
-# ERRTEXT names the errtext helper (harness.sh), HOLDER the holder helper.
+# ERRTEXT names the errtext helper (harness.sh), HOLDER the holder helper,
+# WRAPLIB the wrapio library to preload (rows that need it skip without it).
 set -u
 vexsum=$1 version=$2 eol='\n' mode=user
 shift 2
@@ -62,10 +63,14 @@ oddless00=${oddless}00 # and grown back with a zero byte
 limitodd2=$(printf '4B414C4D49522D58402BC07E00%02024d' 0)
 # limitodd with bytes 1023 new and 1024-1025 old: the one byte that a 1 KiB
 # limit lets through, with a put-back that failed
+# the smallest odd object with data after it, in its pad half-byte too,
+# before and after
+# shellcheck disable=SC2034 # the table names them
+oddafter=${odd%00}F099 oddafterfilled=${oddfilled%07}F799
 # shellcheck disable=SC2034 # the table names it
 limittorn=${limitodd:0:2046}60${limitodd:2048}
 
-V=$(realpath "$vexsum") H=${HOLDER:-}
+V=$(realpath "$vexsum") H=${HOLDER:-} WL=${WRAPLIB:-}
 # inject FAULT...: run vexsum on $F with system call faults on the file
 # (a sanitizer build's leak check cannot run under a tracer)
 # (LIMIT: a file-size limit in bytes for vexsum alone)
@@ -354,6 +359,35 @@ loopback() {
 	return $s
 }
 
+# wrapped MODE: vexsum on $F with wrapio preloaded in MODE (see wrapio.cpp),
+# and no core file from a signal that would leave one
+wrapped() {
+	[ -n "$WL" ] || { echo "no wrapio library in this build (static, or cross-built)" >&2; return 77; }
+	ulimit -c 0
+	# the shell's own word of the signal goes where the group's standard error goes
+	{ WRAPIO=$1 LD_PRELOAD=$WL ASAN_OPTIONS=verify_asan_link_order=0 "$V" "$F" 2>&4; } 4>&2 2>/dev/null
+}
+# stoppedat SIGNAL: vexsum on $F in a process group of its own, as a shell's
+# job (a group without one whose parent is outside it ignores these signals),
+# raising SIGNAL (one that stops a job) in the midst of its write; the run
+# must stop only with its field whole, and go on when continued
+stoppedat() {
+	[ -n "$WL" ] || { echo "no wrapio library in this build (static, or cross-built)" >&2; return 77; }
+	command -v python3 >/dev/null || { echo "python3 is not installed" >&2; return 77; }
+	WRAPIO=tear:$1 LD_PRELOAD=$WL ASAN_OPTIONS=verify_asan_link_order=0 \
+		python3 -c 'import os, sys; os.setpgid(0, 0); os.execv(sys.argv[1], sys.argv[1:])' "$V" "$F" &
+	local run=$! s
+	until [ "$(cut -d" " -f3 /proc/$run/stat 2>/dev/null)" = T ] || ! kill -0 $run 2>/dev/null; do
+		sleep 0.01
+	done
+	local atstop
+	atstop=$(hexof "$F")
+	kill -CONT $run 2>/dev/null
+	wait $run; s=$?
+	[ "$atstop" = "$oddfilled" ] || echo "stopped with the file at $atstop" >&2
+	return $s
+}
+
 only= # the rows named to run, if any
 for row in $rows; do [ "${row#-}" != "$row" ] || only+=" $row"; done
 
@@ -427,6 +461,19 @@ leased            | odd      | lockedby lease                        | 1 | FILE:
 # no signal handler, so no call of it ever fails with EINTR but this one)
 lock-fails        | odd      | inject flock:error=EIO:when=1         | 1 | FILE: {EIO}\n       | =
 lock-eintr        | odd      | inject flock:error=EINTR:when=1       | 1 | FILE: {EINTR}\n     | =
+# a signal that ends the run in the midst of the field's write waits until the
+# field is whole, and then ends it as usual; so with data after the object
+tear-term-odd     | odd      | wrapped tear:15                       | 143 |                    | oddfilled
+tear-term-even    | even     | wrapped tear:15                       | 143 |                    | evenfilled
+tear-int          | odd      | wrapped tear:2                        | 130 |                    | oddfilled
+tear-hup          | odd      | wrapped tear:1                        | 129 |                    | oddfilled
+tear-quit         | odd      | wrapped tear:3                        | 131 |                    | oddfilled
+tear-pipe         | odd      | wrapped tear:13                       | 141 |                    | oddfilled
+tear-data-after   | oddafter | wrapped tear:15                       | 143 |                    | oddafterfilled
+# and one that stops it, only once the field is whole
+stop-tstp         | odd      | stoppedat 20                          | 0 |                      | oddfilled
+stop-ttin         | odd      | stoppedat 21                          | 0 |                      | oddfilled
+stop-ttou         | odd      | stoppedat 22                          | 0 |                      | oddfilled
 # the write fails outright: the reason is told, also when the bytes were right already
 enospc-odd        | odd      | inject pwrite64:error=ENOSPC          | 1 | FILE: {ENOSPC}\n  | =
 edquot-even       | even     | inject pwrite64:error=EDQUOT          | 1 | FILE: {EDQUOT}\n      | =

@@ -63,10 +63,10 @@ oddless00=${oddless}00 # and grown back with a zero byte
 limitodd2=$(printf '4B414C4D49522D58402BC07E00%02024d' 0)
 # limitodd with bytes 1023 new and 1024-1025 old: the one byte that a 1 KiB
 # limit lets through, with a put-back that failed
-# the smallest odd object with data after it, in its pad half-byte too,
-# before and after
+# the smallest objects with data after them (after the odd one, in its pad
+# half-byte too), before and after
 # shellcheck disable=SC2034 # the table names them
-oddafter=${odd%00}F099 oddafterfilled=${oddfilled%07}F799
+oddafter=${odd%00}F099 oddafterfilled=${oddfilled%07}F799 evenafter=${even}FF99 evenafterfilled=${evenfilled}FF99
 # shellcheck disable=SC2034 # the table names it
 limittorn=${limitodd:0:2046}60${limitodd:2048}
 
@@ -132,7 +132,7 @@ nodev() {
 # still waiting, and fill the file once the first is done
 queued() {
 	: >"$work/second"
-	held pread64 'ASAN_OPTIONS=detect_leaks=0 strace -qq -o "$work/second" -e trace=flock "$V" "$F" >/dev/null 2>&1 &
+	held pread64:when=1 'ASAN_OPTIONS=detect_leaks=0 strace -qq -o "$work/second" -e trace=flock "$V" "$F" >/dev/null 2>&1 &
 		second=$!
 		until [ "$(grep -c "= -1 EAGAIN" "$work/second")" -ge 3 ] || ! kill -0 $second 2>/dev/null; do
 			sleep 0.01
@@ -318,7 +318,7 @@ twin() {
 		[ "$(stat -c %i "$4")" = "$(stat -c %i "$2/twin")" ] ||
 			{ echo "tmpfs here numbers the files of all its mounts in one count" >&2; exit 77; }
 		shift 4 && exec "$@"' - "${F%/*}" "$work/twin" "$work/keep" "$F")
-	held pread64 'nsenter -t "$(pgrep -P $tracer)" -m mount --bind "$work/twin/twin" "$F"'
+	held pread64:when=1 'nsenter -t "$(pgrep -P $tracer)" -m mount --bind "$work/twin/twin" "$F"'
 }
 # noctty: without /proc, the path turned into a link to a terminal right
 # after the run's look by a bare path; the run, a session leader without a
@@ -439,9 +439,10 @@ shrunk-odd        | odd      | held read 'truncate -s 14 FILE'       | 1 | FILE:
 shrunk-even       | even     | held read 'truncate -s 14 FILE'       | 1 | FILE: {EIO}\n       | evencut
 one-short-odd     | odd      | held read 'truncate -s 15 FILE'       | 1 | FILE: {EIO}\n       | oddless
 one-short-even    | even     | held read 'truncate -s 15 FILE'       | 1 | FILE: {EIO}\n       | evenless
-cut-before-write  | odd      | held pread64 'truncate -s 15 FILE'    | 1 | FILE: {EIO}\n       | oddless
-# or cut by a byte before the re-read and grown back before the write
-regrown           | odd      | held read 'truncate -s 15 FILE' pread64 'truncate -s 16 FILE' | 1 | FILE: {EIO}\n | oddless00
+cut-before-write  | odd      | held pread64:when=1 'truncate -s 15 FILE'    | 1 | FILE: {EIO}\n       | oddless
+# or cut by a byte before the re-read and grown back after it (its last read
+# met the end), before the write
+regrown           | odd      | held read 'truncate -s 15 FILE' pread64:when=2 'truncate -s 16 FILE' | 1 | FILE: {EIO}\n | oddless00
 # a second run on the same file waits until the first is done, and then fills it;
 # so do 200 at once; another program's lock is waited for ten seconds at most
 queued            | odd      | queued                                | 1 | FILE: {EIO}\n       | oddfilled
@@ -454,7 +455,7 @@ lockf-held        | odd      | lockedby lockf                        | 1 | FILE:
 lockf-awhile      | odd      | awhile lockf                          | 0 |                      | oddfilled
 field-awhile      | odd      | awhile fieldlock                      | 0 |                      | oddfilled
 read-awhile       | odd      | awhile readlock                       | 0 |                      | oddfilled
-lockf-refused     | odd      | held pread64 lockfrefused             | 0 |                      | oddfilled
+lockf-refused     | odd      | held pread64:when=1 lockfrefused             | 0 |                      | oddfilled
 # a lease makes an open wait for its holder to give it up, which this one never does
 leased            | odd      | lockedby lease                        | 1 | FILE: {EWOULDBLOCK}\n | =
 # a lock that fails is a failure, not a wait, nor a lock taken (the run sets
@@ -474,6 +475,10 @@ tear-data-after   | oddafter | wrapped tear:15                       | 143 |    
 stop-tstp         | odd      | stoppedat 20                          | 0 |                      | oddfilled
 stop-ttin         | odd      | stoppedat 21                          | 0 |                      | oddfilled
 stop-ttou         | odd      | stoppedat 22                          | 0 |                      | oddfilled
+# a read that gives fewer bytes than asked is read on, not taken for the end:
+# the data after the object keeps its half byte in the field's last byte
+short-reads-odd   | oddafter | wrapped short                         | 0 |                      | oddafterfilled
+short-reads-even  | evenafter| wrapped short                         | 0 |                      | evenafterfilled
 # the write fails outright: the reason is told, also when the bytes were right already
 enospc-odd        | odd      | inject pwrite64:error=ENOSPC          | 1 | FILE: {ENOSPC}\n  | =
 edquot-even       | even     | inject pwrite64:error=EDQUOT          | 1 | FILE: {EDQUOT}\n      | =
@@ -507,8 +512,8 @@ full-tmpfs-even   | holeeven | ontmpfs                               | root | FI
 # the path names another file by the open, or by the write, or none: the run's file is not
 # filled unseen (nor written at all: a write would fail), and the path's is left as it is
 swapped-at-open   | odd      | held %%stat:when=1 'cp FILE FILE.new && mv FILE.new FILE' | 1 | FILE: the file was replaced or removed during the run\n | =
-renamed-over      | odd      | held pread64 'cp FILE FILE.new && mv FILE.new FILE' -- pwrite64:error=EIO | 1 | FILE: the file was replaced or removed during the run\n | =
-removed           | odd      | held pread64 'rm FILE' -- pwrite64:error=EIO | 1 | FILE: the file was replaced or removed during the run\n | none
+renamed-over      | odd      | held pread64:when=1 'cp FILE FILE.new && mv FILE.new FILE' -- pwrite64:error=EIO | 1 | FILE: the file was replaced or removed during the run\n | =
+removed           | odd      | held pread64:when=1 'rm FILE' -- pwrite64:error=EIO | 1 | FILE: the file was replaced or removed during the run\n | none
 # the same at the write: the old bytes go back into the run's file
 renamed-at-write  | odd      | swapat pwrite64:when=1                | 1 | FILE: the file was replaced or removed during the run\n | =
 removed-at-write  | odd      | swapat pwrite64:when=1 rm             | 1 | FILE: the file was replaced or removed during the run\n | none

@@ -44,7 +44,10 @@ void fillcrc();
 
 // libfile opened and locked: runs on one file take turns, but another program
 // holding the file stops a run only for a while (lock.cpp)
-constexpr unsigned lockwait = 10000; // milliseconds in all
+#ifndef LOCKWAIT
+#define LOCKWAIT 10000 // milliseconds in all; only a program the tests build waits less
+#endif
+constexpr unsigned lockwait = LOCKWAIT;
 void openlocked(const char *path);
 
 // where systems differ (posix.cpp, windows.cpp); file positions are 64-bit everywhere

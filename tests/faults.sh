@@ -12,9 +12,12 @@
 # usage: faults.sh VEXSUM VERSION [root] [ROWS [crlf]]
 # root: run the rows that need root (and skip, status 77, when not root);
 # without it, the others. ROWS: the names of the rows to run, all when left
-# out or empty, or to leave out, each after a "-"; crlf: the program ends its
-# lines with CR LF, as on Windows.
+# out or empty, or to leave out, each after a "-"; a row whose name starts
+# with "slow-" runs only when named; crlf: the program ends its lines with
+# CR LF, as on Windows.
 # ERRTEXT names the errtext helper (harness.sh), HOLDER the holder helper,
+# SHORTWAIT the program that the tests build to wait SHORTWAITMS milliseconds
+# for a lock instead of vexsum's ten seconds (vexsum itself when unset),
 # WRAPLIB the wrapio library to preload (rows that need it skip without it).
 set -u
 vexsum=$1 version=$2 eol='\n' mode=user
@@ -70,7 +73,9 @@ oddafter=${odd%00}F099 oddafterfilled=${oddfilled%07}F799 evenafter=${even}FF99 
 # shellcheck disable=SC2034 # the table names it
 limittorn=${limitodd:0:2046}60${limitodd:2048}
 
-V=$(realpath "$vexsum") H=${HOLDER:-} WL=${WRAPLIB:-}
+V=$(realpath "$vexsum") H=${HOLDER:-} S=${SHORTWAIT:-$vexsum} SMS=${SHORTWAITMS:-10000} WL=${WRAPLIB:-}
+# the program that meets a held lock, and how long it waits (lockedby)
+W=$S WMS=$SMS
 # inject FAULT...: run vexsum on $F with system call faults on the file
 # (a sanitizer build's leak check cannot run under a tracer)
 # (LIMIT: a file-size limit in bytes for vexsum alone)
@@ -154,14 +159,14 @@ hold() {
 	"${as[@]}" "${cmd[@]}" >/dev/null & holder=$!
 	until grep -q ":$(stat -c %i "$F") " /proc/locks || ! kill -0 $holder 2>/dev/null; do sleep 0.01; done
 }
-# lockedby HOW [USER]: vexsum on $F while it is held as hold says; the run
-# must give up after ten seconds, not before and not much after
+# lockedby HOW [USER]: the program W on $F while it is held as hold says;
+# the run must give up after its wait, WMS ms, not before and not much after
 lockedby() {
 	hold "$@"
 	local start; start=$(date +%s%N)
-	timeout 30 "$V" "$F"; local s=$?
+	timeout 30 "$W" "$F"; local s=$?
 	local took=$((($(date +%s%N) - start) / 1000000))
-	[ $took -ge 9900 ] && [ $took -le 13000 ] || echo "gave up after $took ms" >&2
+	[ $took -ge $((WMS - 100)) ] && [ $took -le $((WMS + 3000)) ] || echo "gave up after $took ms" >&2
 	kill $holder
 	return $s
 }
@@ -399,6 +404,7 @@ while IFS='|' read -r name before how status err after; do
 	case $name in '' | '#'*) continue ;; esac
 	[[ " $rows " != *" -$name "* ]] || { skipped "$name" "not for this build"; continue; }
 	[ -z "$only" ] || [[ "$only " == *" $name "* ]] || continue
+	[[ "$name" != slow-* ]] || [[ "$only " == *" $name "* ]] || continue
 	before=$(trim "$before") after=$(trim "$after")
 	status=$(trim "$status") F=$work/$name.lib
 	case $status in *root) needs=root ;; *) needs=user ;; esac
@@ -448,6 +454,9 @@ regrown           | odd      | held read 'truncate -s 15 FILE' pread64:when=2 't
 queued            | odd      | queued                                | 1 | FILE: {EIO}\n       | oddfilled
 crowd             | even     | crowd                                 | 0 | -                    | evenfilled
 locked            | odd      | lockedby flock                        | 1 | FILE: {EWOULDBLOCK}\n | =
+# vexsum's own wait, ten seconds (the rows above and below meet a program
+# built to wait less)
+slow-lock-bound   | odd      | W=$V WMS=10000 lockedby flock         | 1 | FILE: {EWOULDBLOCK}\n | =
 locked-by-reader  | odd      | lockedby flock 65534                  | 1 root | FILE: {EWOULDBLOCK}\n | =
 lockf-held        | odd      | lockedby lockf                        | 1 | FILE: {EWOULDBLOCK}\n | =
 # a run that waits holds nothing, polls at once and then gently; so for a

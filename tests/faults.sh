@@ -364,6 +364,18 @@ loopback() {
 	return $s
 }
 
+# closed FAULT...: vexsum on $F with system call faults on the file, as
+# inject runs it; each descriptor that the run held on the file must be
+# closed again before it ends (the page's program goes on in one process)
+closed() {
+	ASAN_OPTIONS=detect_leaks=0 strace -qq -o "$work/fds" -P "$F" "${@/#/-einject=}" "$V" "$F"
+	local s=$? fd
+	for fd in $(sed -n 's/^[a-z0-9_]*(\([0-9][0-9]*\),.*/\1/p; s/^open[a-z]*(.* = \([0-9][0-9]*\)$/\1/p' "$work/fds" |
+		sort -u); do
+		grep -q "^close($fd)" "$work/fds" || echo "a descriptor of the file was left open: $fd" >&2
+	done
+	return $s
+}
 # wrapped MODE: vexsum on $F with wrapio preloaded in MODE (see wrapio.cpp),
 # and no core file from a signal that would leave one
 wrapped() {
@@ -438,6 +450,16 @@ first-read        | odd      | inject read:error=EIO:when=1          | 1 | FILE:
 bulk-read         | long     | inject read,readv:error=EIO:when=2    | 1 | FILE: {EIO}\n       | =
 reread-odd        | odd      | inject pread64:error=EIO              | 1 | FILE: {EIO}\n       | =
 reread-even       | even     | inject pread64:error=EIO              | 1 | FILE: {EIO}\n       | =
+# a look at the open file fails: the system's reason, and no descriptor
+# of the file left open
+open-fstat        | odd      | closed %%stat:error=EIO:when=2        | 1 | FILE: {EIO}\n       | =
+fdopen-fails      | odd      | closed fcntl:error=EIO:when=1         | 1 | FILE: {EIO}\n       | =
+space-fstat       | odd      | inject %%stat:error=ENOMEM:when=4     | 1 | FILE: {ENOMEM}\n    | =
+named-fstat       | odd      | inject %%stat:error=ENOMEM:when=5     | 1 | FILE: {ENOMEM}\n    | =
+# so after the write: the old bytes go back first; when that fails too, the
+# line says that the field may be partly new
+named-fstat-after | odd      | inject %%stat:error=ENOMEM:when=7     | 1 | FILE: {ENOMEM}\n    | =
+named-fstat-torn  | odd      | inject %%stat:error=ENOMEM:when=7 pwrite64:error=EIO:when=2 | 1 | FILE: {EIO}; the CRC field may now be partly new\n | oddfilled
 # the file shrinks after the walk has read it: cut before the re-read, by
 # one byte or into the field, or between the re-read and the write, it is
 # never grown back

@@ -18,7 +18,7 @@ same() {
 	failed "$1" "it differs:"; diff -u <(printf '%s\n' "$3") <(printf '%s\n' "$2")
 }
 
-for name in "one file" "many files"; do
+for name in "one file" "many files" "take turns"; do
 	[ -n "$(manpage "$name")" ] || failed "$name" "no such recipe in the manual page"
 done
 same "README recipe \"one file\"" "$(recipe "one file")" "$(manpage "one file")"
@@ -46,4 +46,10 @@ same "many-files recipe" "$(cat "$work/many.out")" "$(withtexts "$work/calc/big.
 $work/calc/games/maze.lib: filled, CRC $samplecrc
 $work/calc/notes.lib: not a library object
 $work/calc/pipe.lib: failed: {ESPIPE}")"
+# a lock file of the script's own, which the run does not wait for
+cp "$sample" "$work/calc/games/maze.lib"
+f=$work/calc/games/maze.lib
+# shellcheck disable=SC2034 # the recipe reads f
+(HOME=$work && eval "$(manpage "take turns")") >"$work/turns.out" 2>/dev/null
+same "take-turns recipe" "$(hexof "$f") $(cat "$work/turns.out")" "$samplefilled $(printf '\tLibrary CRC:\t0000\n\tTrue CRC:\t%s' "$samplecrc")"
 summary

@@ -15,6 +15,7 @@ extern int highnext;       // 1 when the high half of lastbyte is the next nibbl
 extern int eofseen;        // set once a read meets end of file, never cleared
 
 int getnibble();
+void rereadlib(); // the reader back at the file's start, as new
 void getbytes(unsigned char *buf, size_t n);
 constexpr size_t bodychunk = 16384; // body bytes the walk reads at a time
 
@@ -38,8 +39,12 @@ crcnibble(unsigned crc, int nib)
 }
 // whole bytes more, each taken low half first, by tables
 unsigned crcbytes(unsigned crc, const unsigned char *p, size_t n);
-void checkheader();
-void walkobject();
+// false: the file holds no library object
+bool checkheader();
+bool walkobject();
+// whether the file, read again from its start, still holds the object that
+// the walk found, of the same size and true CRC (the stored one may differ)
+bool sameobject();
 void fillcrc();
 
 // libfile opened and locked: runs on one file take turns, but another program
@@ -57,6 +62,7 @@ void nosizesignal();       // a file-size limit met fails a write, and kills not
 FILE *openlib(const char *path); // "r+b", only a regular file; EWOULDBLOCK: another's lease
 void puterr(const char *s); // to standard error, shown as it is on a console too
 int trylock(FILE *f);      // 0 taken (or no locks here), 1 held by another, -1: errno
+void droplock(FILE *f);    // the lock that trylock took, let go
 void pausefor(unsigned ms);
 // from just before the field's write until its put-back check: a Ctrl-C or a
 // signal that ends or stops the run waits, and then takes effect as usual
@@ -79,6 +85,7 @@ int namesfile(FILE *f, const char *path);
 [[noreturn]] void ioerror(const char *name);
 [[noreturn]] void tornerror(const char *name, int err);
 [[noreturn]] void goneerror(const char *name);
+[[noreturn]] void changederror(const char *name);
 [[noreturn]] void closeerror(const char *name);
 
 #endif

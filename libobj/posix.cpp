@@ -173,15 +173,15 @@ lockoutcome(int r)
 // process, which the fcntl and lockf locks of other programs meet both ways;
 // where there are none (not Linux, or before Linux 3.15), only flock is seen
 static int
-ownerlock(int fd)
+ownerlock(int fd, short type)
 {
 #ifdef F_OFD_SETLK
 	struct flock whole {};
-	whole.l_type = F_WRLCK;
+	whole.l_type = type;
 	whole.l_whence = SEEK_SET; // from byte 0, to the end however far it grows
 	return fcntl(fd, F_OFD_SETLK, &whole);
 #else
-	(void)fd;
+	(void)fd, (void)type;
 	return 0;
 #endif
 }
@@ -192,7 +192,7 @@ trylock(FILE *f)
 {
 	int fd = fileno(f);
 	int held = lockoutcome(flock(fd, LOCK_EX | LOCK_NB));
-	if (held == 0 && (held = lockoutcome(ownerlock(fd))) != 0) {
+	if (held == 0 && (held = lockoutcome(ownerlock(fd, F_WRLCK))) != 0) {
 		int why = errno;
 		flock(fd, LOCK_UN);
 		errno = why;
@@ -220,6 +220,14 @@ void
 releasesignals()
 {
 	sigprocmask(SIG_SETMASK, &heldsignals, nullptr);
+}
+
+void
+droplock(FILE *f)
+{
+	int fd = fileno(f);
+	ownerlock(fd, F_UNLCK);
+	flock(fd, LOCK_UN);
 }
 
 void

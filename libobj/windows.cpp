@@ -149,6 +149,13 @@ trylock(FILE *f)
 }
 
 void
+droplock(FILE *f)
+{
+	OVERLAPPED from{};
+	UnlockFileEx(handleof(f), 0, MAXDWORD, MAXDWORD, &from);
+}
+
+void
 pausefor(unsigned ms)
 {
 	Sleep(ms);

@@ -57,6 +57,8 @@ holeodd=$(printf '4B414C4D49522D58402BE0FE01%08170d' 0)
 holeeven=$(printf '4B414C4D49522D58402BD0FE01%08168d' 0)
 # shellcheck disable=SC2034 # the table names them
 oddcut=${odd:0:28} evencut=${even:0:28} # both cut to 14 bytes, inside the field
+# shellcheck disable=SC2034 # the table names it
+oddbody=${odd:0:26}01${odd:28} # another body nibble, and so another CRC
 # shellcheck disable=SC2034 # the table names them
 oddless=${odd:0:30} evenless=${even:0:30} # both one byte short of the field's end
 # shellcheck disable=SC2034 # the table names it
@@ -376,6 +378,29 @@ closed() {
 	done
 	return $s
 }
+# stalled: vexsum on $F with its standard output a full pipe whose reader
+# waits; meanwhile a second run on the file (the short-wait program) must
+# fill it at once, and the first go on once its report is read
+stalled() {
+	{
+		head -c 65536 /dev/zero # a pipe's whole room
+		"$V" "$F" & echo $! >"$work/first"
+		wait $!
+	} | { until [ -e "$work/go" ]; do sleep 0.01; done; cat >/dev/null; } &
+	local pipe=$! first='' i
+	# until the first run waits in a write to the pipe
+	for i in $(seq 500); do
+		first=$(cat "$work/first" 2>/dev/null)
+		[[ "$(cat "/proc/$first/wchan" 2>/dev/null)" != *pipe_write ]] || break
+		sleep 0.01
+	done
+	[[ "$(cat "/proc/$first/wchan" 2>/dev/null)" == *pipe_write ]] || echo "the report was not kept waiting" >&2
+	"$S" "$F" >/dev/null 2>"$work/second" || echo "the second run failed: $(tail -n 1 "$work/second")" >&2
+	touch "$work/go"
+	wait $pipe
+}
+# poke AT HEX: byte AT of $F made HEX, the rest as it is
+poke() { printf "\\x$2" | dd of="$F" bs=1 seek="$1" conv=notrunc status=none; }
 # wrapped MODE: vexsum on $F with wrapio preloaded in MODE (see wrapio.cpp),
 # and no core file from a signal that would leave one
 wrapped() {
@@ -463,14 +488,19 @@ named-fstat-torn  | odd      | inject %%stat:error=ENOMEM:when=7 pwrite64:error=
 # the file shrinks after the walk has read it: cut before the re-read, by
 # one byte or into the field, or between the re-read and the write, it is
 # never grown back
-shrunk-odd        | odd      | held read 'truncate -s 14 FILE'       | 1 | FILE: {EIO}\n       | oddcut
-shrunk-even       | even     | held read 'truncate -s 14 FILE'       | 1 | FILE: {EIO}\n       | evencut
-one-short-odd     | odd      | held read 'truncate -s 15 FILE'       | 1 | FILE: {EIO}\n       | oddless
-one-short-even    | even     | held read 'truncate -s 15 FILE'       | 1 | FILE: {EIO}\n       | evenless
+shrunk-odd        | odd      | held read:when=2 'truncate -s 14 FILE'       | 1 | FILE: {EIO}\n       | oddcut
+shrunk-even       | even     | held read:when=2 'truncate -s 14 FILE'       | 1 | FILE: {EIO}\n       | evencut
+one-short-odd     | odd      | held read:when=2 'truncate -s 15 FILE'       | 1 | FILE: {EIO}\n       | oddless
+one-short-even    | even     | held read:when=2 'truncate -s 15 FILE'       | 1 | FILE: {EIO}\n       | evenless
 cut-before-write  | odd      | held pread64:when=1 'truncate -s 15 FILE'    | 1 | FILE: {EIO}\n       | oddless
 # or cut by a byte before the re-read and grown back after it (its last read
 # met the end), before the write
-regrown           | odd      | held read 'truncate -s 15 FILE' pread64:when=2 'truncate -s 16 FILE' | 1 | FILE: {EIO}\n | oddless00
+regrown           | odd      | held read:when=2 'truncate -s 15 FILE' pread64:when=2 'truncate -s 16 FILE' | 1 | FILE: {EIO}\n | oddless00
+# no lock is held while the report waits for its reader: another run goes
+# on meanwhile; the file is then read again, and a change refused unwritten
+stdout-stalled    | odd      | stalled                               | 0 |                      | oddfilled
+changed-meanwhile | odd      | held flock:when=2 'poke 13 01' | 1 | FILE: the file was changed while its report was written\n | oddbody
+cut-meanwhile     | odd      | held flock:when=2 'truncate -s 14 FILE' | 1 | FILE: the file was changed while its report was written\n | oddcut
 # a second run on the same file waits until the first is done, and then fills it;
 # so do 200 at once; another program's lock is waited for ten seconds at most
 queued            | odd      | queued                                | 1 | FILE: {EIO}\n       | oddfilled

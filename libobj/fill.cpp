@@ -69,13 +69,13 @@ putfield(std::int64_t at, const unsigned char *now, const unsigned char *old, si
 static void
 stillnamed(std::int64_t at, const unsigned char *old, size_t n, bool written)
 {
-	int named = namesfile(libfile, libname);
-	if (named == 0)
+	naming named = namesfile(libfile, libname);
+	if (named == naming::same)
 		return;
 	int why = errno;
 	if (written && putall(old, n, at) < n)
 		tornerror(libname, errno);
-	if (named < 0) {
+	if (named == naming::failed) {
 		errno = why;
 		ioerror(libname);
 	}
@@ -109,7 +109,7 @@ fillcrc()
 		now[0] = static_cast<unsigned char>(truecrc & 0xFF);
 		now[1] = static_cast<unsigned char>(truecrc >> 8 & 0xFF);
 	}
-	if (reservefield(libfile, at, n) != 0)
+	if (!reservefield(libfile, at, n))
 		ioerror(libname);
 	stillnamed(at, old, n, false);
 	// an interrupt waits until the field is whole, new or put back

@@ -9,7 +9,7 @@
 
 // reader state
 extern FILE *libfile;      // the library file, opened "r+b" by the driver
-extern const char *libname; // its path, for error lines
+extern const char *libname; // the file's name as given: opened by it, and named in error lines
 extern int lastbyte;       // last byte read: 0..255, or EOF
 extern int highnext;       // 1 when the high half of lastbyte is the next nibble
 extern int eofseen;        // set once a read meets end of file, never cleared
@@ -53,15 +53,19 @@ void fillcrc();
 #define LOCKWAIT 10000 // milliseconds in all; only a program the tests build waits less
 #endif
 constexpr unsigned lockwait = LOCKWAIT;
-void openlocked(const char *path);
+void openlocked(const char *name); // ends the run when it cannot
+// what an attempt that does not wait found: done; busy, another holds the
+// file (EWOULDBLOCK); gone, the name went to another file meanwhile; failed,
+// errno says why
+enum class trial { done, busy, gone, failed };
 
 // where systems differ (posix.cpp, windows.cpp); file positions are 64-bit everywhere
 void getargs(int *argc, char ***argv); // the arguments: UTF-8 on Windows, bytes as given elsewhere
 void keepstreams();        // closed standard streams stood in for, never lent to the file
 void nosizesignal();       // a file-size limit met fails a write, and kills nothing
-FILE *openlib(const char *path); // "r+b", only a regular file; EWOULDBLOCK: another's lease
+trial openlib(const char *name, FILE **f); // "r+b", only a regular file; busy: another's lease
 void puterr(const char *s); // to standard error, shown as it is on a console too
-int trylock(FILE *f);      // 0 taken (or no locks here), 1 held by another, -1: errno
+trial trylock(FILE *f);    // done also where there are no locks; never gone
 void droplock(FILE *f);    // the lock that trylock took, let go
 void pausefor(unsigned ms);
 // from just before the field's write until its put-back check: a Ctrl-C or a
@@ -74,11 +78,12 @@ int putat(FILE *f, const unsigned char *buf, size_t n, std::int64_t at);
 // checks that bytes at..at+n-1, which the file still holds, lie within any
 // file-size limit, and allocates their blocks where the system and the file
 // system can (Linux), so that a full disk refuses them whole; elsewhere a
-// full disk may still stop the write part way. 0, or -1 and errno
-int reservefield(FILE *f, std::int64_t at, size_t n);
-// whether path still names the open file: 0; 1 when it names another file
-// or none; or -1 and errno
-int namesfile(FILE *f, const char *path);
+// full disk may still stop the write part way. false: errno says why
+bool reservefield(FILE *f, std::int64_t at, size_t n);
+// whether name still names the open file: the same, another file or none,
+// or failed to tell (errno says why)
+enum class naming { same, other, failed };
+naming namesfile(FILE *f, const char *name);
 
 // the ways a run ends early
 [[noreturn]] void notlibrary();

@@ -6,26 +6,30 @@
 
 #include "libobj.h"
 
-// opened (a lease held by another fails the open with EWOULDBLOCK) and
-// locked: 0; 1 while another holds the file; -1 on a failure, errno says which
-static int
-tryfile(const char *path)
+// opened (a lease held by another makes the open busy) and locked
+static trial
+tryfile(const char *name)
 {
-	if (!libfile && !(libfile = openlib(path)))
-		return errno == EWOULDBLOCK ? 1 : -1;
+	if (!libfile) {
+		trial opened = openlib(name, &libfile);
+		if (opened != trial::done)
+			return opened;
+	}
 	return trylock(libfile);
 }
 
 void
-openlocked(const char *path)
+openlocked(const char *name)
 {
 	// a queue of runs moves on within milliseconds; a long hold is polled gently
 	for (unsigned waited = 0, pause = 1;; waited += pause, pause = pause < 64 ? pause * 2 : 100) {
-		int held = tryfile(path);
-		if (held == 0)
+		trial tried = tryfile(name);
+		if (tried == trial::done)
 			return;
-		if (held < 0 || waited >= lockwait)
-			ioerror(path);
+		if (tried == trial::gone)
+			goneerror(name);
+		if (tried == trial::failed || waited >= lockwait)
+			ioerror(name);
 		pausefor(pause);
 	}
 }

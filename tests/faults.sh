@@ -409,6 +409,19 @@ wrapped() {
 	# the shell's own word of the signal goes where the group's standard error goes
 	{ WRAPIO=$1 LD_PRELOAD=$WL ASAN_OPTIONS=verify_asan_link_order=0 "$V" "$F" 2>&4; } 4>&2 2>/dev/null
 }
+# sentat SIGNAL: vexsum on $F, wrapped to pause in the midst of its write,
+# gets SIGNAL from outside once the field's first byte is new (not SIGINT
+# nor SIGQUIT, which a shell without job control makes its background
+# commands ignore)
+sentat() {
+	[ -n "$WL" ] || { echo "no wrapio library in this build (static, or cross-built)" >&2; return 77; }
+	local before run i
+	before=$(hexof "$F")
+	{ WRAPIO=slow LD_PRELOAD=$WL ASAN_OPTIONS=verify_asan_link_order=0 "$V" "$F" 2>&4 & run=$!
+		for i in $(seq 500); do [ "$(hexof "$F")" = "$before" ] || break; sleep 0.01; done
+		kill -"$1" $run
+		wait $run; } 4>&2 2>/dev/null
+}
 # stoppedat SIGNAL: vexsum on $F in a process group of its own, as a shell's
 # job (a group without one whose parent is outside it ignores these signals),
 # raising SIGNAL (one that stops a job) in the midst of its write; the run
@@ -532,6 +545,9 @@ tear-hup          | odd      | wrapped tear:1                        | 129 |    
 tear-quit         | odd      | wrapped tear:3                        | 131 |                    | oddfilled
 tear-pipe         | odd      | wrapped tear:13                       | 141 |                    | oddfilled
 tear-data-after   | oddafter | wrapped tear:15                       | 143 |                    | oddafterfilled
+# so when another process sends it
+sent-term         | odd      | sentat TERM                           | 143 |                    | oddfilled
+sent-hup          | even     | sentat HUP                            | 129 |                    | evenfilled
 # and one that stops it, only once the field is whole
 stop-tstp         | odd      | stoppedat 20                          | 0 |                      | oddfilled
 stop-ttin         | odd      | stoppedat 21                          | 0 |                      | oddfilled

@@ -2,6 +2,8 @@
 // and writes of a regular file behave as some systems and moments may.
 //   WRAPIO=tear:N   the first write of two bytes or more goes out one byte
 //                   first; signal N is raised between it and the rest
+//   WRAPIO=slow    the same, with a pause of half a second in place of the
+//                   signal, for one sent by another process meanwhile
 //   WRAPIO=short    a positioned read of more than a byte gets one byte less
 //                   than asked, as FUSE and network file systems may give
 // Built only by the tests; nothing else ever loads it.
@@ -9,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include <dlfcn.h>
 #include <sys/stat.h>
@@ -46,13 +49,18 @@ writetorn(const char *name, int fd, const void *buf, size_t n, off64_t at)
 {
 	static bool torn;
 	auto real = reinterpret_cast<writecall>(dlsym(RTLD_NEXT, name));
-	if (torn || !mode("tear:") || n < 2 || !regular(fd))
+	if (torn || !(mode("tear:") || mode("slow")) || n < 2 || !regular(fd))
 		return real(fd, buf, n, at);
 	torn = true;
 	ssize_t first = real(fd, buf, 1, at);
 	if (first != 1)
 		return first;
-	raise(atoi(getenv("WRAPIO") + 5));
+	if (mode("slow")) {
+		struct timespec half {0, 500000000};
+		nanosleep(&half, nullptr);
+	} else {
+		raise(atoi(getenv("WRAPIO") + 5));
+	}
 	ssize_t rest = real(fd, static_cast<const char *>(buf) + 1, n - 1, at + 1);
 	return rest < 0 ? 1 : rest + 1;
 }

@@ -409,16 +409,19 @@ wrapped() {
 	# the shell's own word of the signal goes where the group's standard error goes
 	{ WRAPIO=$1 LD_PRELOAD=$WL ASAN_OPTIONS=verify_asan_link_order=0 "$V" "$F" 2>&4; } 4>&2 2>/dev/null
 }
-# sentat SIGNAL: vexsum on $F, wrapped to pause in the midst of its write,
-# gets SIGNAL from outside once the field's first byte is new (not SIGINT
-# nor SIGQUIT, which a shell without job control makes its background
-# commands ignore)
+# sentat SIGNAL [swap]: vexsum on $F, wrapped to pause in the midst of its
+# write, gets SIGNAL from outside once the field's first byte is new (not
+# SIGINT nor SIGQUIT, which a shell without job control makes its background
+# commands ignore); swap: the path renamed over by a copy of the file as it
+# was at that moment too
 sentat() {
 	[ -n "$WL" ] || { echo "no wrapio library in this build (static, or cross-built)" >&2; return 77; }
 	local before run i
 	before=$(hexof "$F")
+	cp "$F" "$F.old" || return 9
 	{ WRAPIO=slow LD_PRELOAD=$WL ASAN_OPTIONS=verify_asan_link_order=0 "$V" "$F" 2>&4 & run=$!
 		for i in $(seq 500); do [ "$(hexof "$F")" = "$before" ] || break; sleep 0.01; done
+		[ -z "${2:-}" ] || mv "$F.old" "$F"
 		kill -"$1" $run
 		wait $run; } 4>&2 2>/dev/null
 }
@@ -548,6 +551,9 @@ tear-data-after   | oddafter | wrapped tear:15                       | 143 |    
 # so when another process sends it
 sent-term         | odd      | sentat TERM                           | 143 |                    | oddfilled
 sent-hup          | even     | sentat HUP                            | 129 |                    | evenfilled
+# the check after the write is held too: the path renamed over meanwhile
+# has the old bytes put back and the run end with its own line
+sent-swapped      | odd      | sentat TERM swap                      | 1 | FILE: the file was replaced or removed during the run\n | =
 # and one that stops it, only once the field is whole
 stop-tstp         | odd      | stoppedat 20                          | 0 |                      | oddfilled
 stop-ttin         | odd      | stoppedat 21                          | 0 |                      | oddfilled

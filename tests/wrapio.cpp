@@ -59,7 +59,11 @@ writetorn(const char *name, int fd, const void *buf, size_t n, off64_t at)
 		struct timespec half {0, 500000000};
 		nanosleep(&half, nullptr);
 	} else {
-		raise(atoi(getenv("WRAPIO") + 5));
+		// as a person's Ctrl-C would come, also where the shell that started
+		// the run made it ignore SIGINT and SIGQUIT (a command run in the background)
+		int sig = atoi(getenv("WRAPIO") + 5);
+		signal(sig, SIG_DFL);
+		raise(sig);
 	}
 	ssize_t rest = real(fd, static_cast<const char *>(buf) + 1, n - 1, at + 1);
 	return rest < 0 ? 1 : rest + 1;

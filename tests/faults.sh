@@ -12,7 +12,8 @@
 # usage: faults.sh VEXSUM VERSION [root] [ROWS [crlf]]
 # root: run the rows that need root (and skip, status 77, when not root);
 # without it, the others. ROWS: the names of the rows to run, all when left
-# out or empty, or to leave out, each after a "-"; a row whose name starts
+# out or empty, or to leave out, each after a "-", or N/M for every Mth row
+# from the Nth, so that M runs share the rows; a row whose name starts
 # with "slow-" runs only when named; crlf: the program ends its lines with
 # CR LF, as on Windows.
 # ERRTEXT names the errtext helper (harness.sh), HOLDER the holder helper,
@@ -446,8 +447,15 @@ stoppedat() {
 	return $s
 }
 
-only= # the rows named to run, if any
-for row in $rows; do [ "${row#-}" != "$row" ] || only+=" $row"; done
+only='' share='' # the rows named to run, if any; the share of the rest, N/M
+for row in $rows; do
+	case $row in
+	-*) ;;
+	[0-9]*/[0-9]*) share=$row ;;
+	*) only+=" $row" ;;
+	esac
+done
+nth=0 # rows of this mode so far, for the share
 
 # name | file before | how (FILE is the file's path, V vexsum) | status | stderr after the banner | file after
 # A status "root" runs in a mount namespace of its own, a status "N root"
@@ -462,6 +470,8 @@ while IFS='|' read -r name before how status err after; do
 	status=$(trim "$status") F=$work/$name.lib
 	case $status in *root) needs=root ;; *) needs=user ;; esac
 	[ "$needs" = "$mode" ] || continue
+	nth=$((nth + 1))
+	[ -z "$share" ] || [ $(((nth - 1) % ${share#*/} + 1)) = "${share%/*}" ] || continue
 	if [ "$status" = root ]; then # a mount of its own
 		unshare -m true 2>/dev/null || { skipped "$name" "no mount namespaces here"; continue; }
 		mkdir -p "$work/mnt" && status=1 F=$work/mnt/$name.lib

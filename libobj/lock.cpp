@@ -1,5 +1,6 @@
-// Runs on one file take turns: each holds the file alone from just after its
-// open to its close. Any program that may read the file may lock it too, or
+// Runs on one file take turns: each holds the file alone while it reads it,
+// and again from the read before its write to its close, but not while its
+// report waits for a reader. Any program that may read the file may lock it too, or
 // hold a lease on it, for as long as it likes, so a run waits for either ten
 // seconds at most in all, and then says so.
 #include <cerrno>

@@ -405,7 +405,7 @@ poke() { printf "\\x$2" | dd of="$F" bs=1 seek="$1" conv=notrunc status=none; }
 # wrapped MODE: vexsum on $F with wrapio preloaded in MODE (see wrapio.cpp),
 # and no core file from a signal that would leave one
 wrapped() {
-	[ -n "$WL" ] || { echo "no wrapio library in this build (static, or cross-built)" >&2; return 77; }
+	[ -n "$WL" ] || { echo "no wrapio library in this build (static, sanitized or cross-built)" >&2; return 77; }
 	ulimit -c 0
 	# the shell's own word of the signal goes where the group's standard error goes
 	{ WRAPIO=$1 LD_PRELOAD=$WL ASAN_OPTIONS=verify_asan_link_order=0 "$V" "$F" 2>&4; } 4>&2 2>/dev/null
@@ -416,7 +416,7 @@ wrapped() {
 # commands ignore); swap: the path renamed over by a copy of the file as it
 # was at that moment too
 sentat() {
-	[ -n "$WL" ] || { echo "no wrapio library in this build (static, or cross-built)" >&2; return 77; }
+	[ -n "$WL" ] || { echo "no wrapio library in this build (static, sanitized or cross-built)" >&2; return 77; }
 	local before run i
 	before=$(hexof "$F")
 	cp "$F" "$F.old" || return 9
@@ -431,7 +431,7 @@ sentat() {
 # raising SIGNAL (one that stops a job) in the midst of its write; the run
 # must stop only with its field whole, and go on when continued
 stoppedat() {
-	[ -n "$WL" ] || { echo "no wrapio library in this build (static, or cross-built)" >&2; return 77; }
+	[ -n "$WL" ] || { echo "no wrapio library in this build (static, sanitized or cross-built)" >&2; return 77; }
 	command -v python3 >/dev/null || { echo "python3 is not installed" >&2; return 77; }
 	WRAPIO=tear:$1 LD_PRELOAD=$WL ASAN_OPTIONS=verify_asan_link_order=0 \
 		python3 -c 'import os, sys; os.setpgid(0, 0); os.execv(sys.argv[1], sys.argv[1:])' "$V" "$F" &

@@ -63,11 +63,12 @@ def main():
                 delay = rng.uniform(0, 1.2 * median)
                 probes.append((delay, run(prog, path, delay) == BEFORE))
             probes.sort()
-            # the delay that best parts the runs that kept the file from the rest
-            wrong = sum(not k for _, k in probes)
+            # the delay that best parts the runs that kept the file (before
+            # it) from the rest: at first all are taken for filled
+            wrong = sum(k for _, k in probes)
             best, at = wrong, 0.0
             for delay, k in probes:
-                wrong += 1 if k else -1
+                wrong += -1 if k else 1
                 if wrong < best:
                     best, at = wrong, delay
             kept = done = torn = 0

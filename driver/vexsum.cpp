@@ -20,12 +20,17 @@ main(int argc, char *argv[]) // cppcheck-suppress constParameter
 	keepstreams();
 	libname = argv[1];
 	openlocked(libname);
-	checkheader();
-	walkobject();
+	if (!checkheader() || !walkobject())
+		notlibrary();
+	// the report must reach its reader before the file is touched; a reader
+	// may make it wait for ever, and other runs must not wait on it meanwhile
+	droplock(libfile);
 	printf("\tLibrary CRC:\t%04X\n\tTrue CRC:\t%04X\n", storedcrc, truecrc);
-	// the report must reach its reader before the file is touched
 	if (fflush(stdout) != 0 || ferror(stdout))
 		ioerror("standard output");
+	openlocked(libname);
+	if (!sameobject())
+		changederror(libname);
 	fillcrc();
 	return 0;
 }

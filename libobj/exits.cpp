@@ -48,6 +48,14 @@ goneerror(const char *name)
 	failline(name, "the file was replaced or removed during the run", "\n");
 }
 
+// the file no longer held the object reported once the report was out:
+// what was shown is not what would be written
+void
+changederror(const char *name)
+{
+	failline(name, "the file was changed while its report was written", "\n");
+}
+
 // the close after the write failed: the file holds the new field, unlike
 // after any other failure, so the line says so
 void

@@ -29,6 +29,24 @@ putall(const unsigned char *buf, size_t n, std::int64_t at)
 	return done;
 }
 
+// n bytes read from byte at, again after a short count (some file systems
+// give fewer with more to come): how many there were before the end of the
+// file, or -1 on an error
+static int
+getall(unsigned char *buf, size_t n, std::int64_t at)
+{
+	size_t done = 0;
+	while (done < n) {
+		int got = getat(libfile, buf + done, n - done, at + static_cast<std::int64_t>(done));
+		if (got < 0)
+			return -1;
+		if (got == 0)
+			break;
+		done += static_cast<size_t>(got);
+	}
+	return static_cast<int>(done);
+}
+
 // the new field, or on an error the old bytes put back where the new ones
 // landed (that needs no new space in the file), and the first error reported
 static void
@@ -51,13 +69,13 @@ putfield(std::int64_t at, const unsigned char *now, const unsigned char *old, si
 static void
 stillnamed(std::int64_t at, const unsigned char *old, size_t n, bool written)
 {
-	int named = namesfile(libfile, libname);
-	if (named == 0)
+	naming named = namesfile(libfile, libname);
+	if (named == naming::same)
 		return;
 	int why = errno;
 	if (written && putall(old, n, at) < n)
 		tornerror(libname, errno);
-	if (named < 0) {
+	if (named == naming::failed) {
 		errno = why;
 		ioerror(libname);
 	}
@@ -75,7 +93,7 @@ fillcrc()
 	// read the field's bytes again, past the stream's buffer, and one more
 	// to learn whether data follows; fewer means the file shrank since the walk
 	unsigned char old[4], now[3];
-	int got = getat(libfile, old, n + 1, at);
+	int got = getall(old, n + 1, at);
 	if (got < static_cast<int>(n)) {
 		if (got >= 0)
 			errno = EIO;
@@ -91,11 +109,14 @@ fillcrc()
 		now[0] = static_cast<unsigned char>(truecrc & 0xFF);
 		now[1] = static_cast<unsigned char>(truecrc >> 8 & 0xFF);
 	}
-	if (reservefield(libfile, at, n) != 0)
+	if (!reservefield(libfile, at, n))
 		ioerror(libname);
 	stillnamed(at, old, n, false);
+	// an interrupt waits until the field is whole, new or put back
+	holdsignals();
 	putfield(at, now, old, n);
 	stillnamed(at, old, n, true);
+	releasesignals();
 
 	int closed = fclose(libfile);
 	libfile = nullptr;

@@ -11,41 +11,31 @@ std::uint32_t libsize;
 unsigned storedcrc;
 unsigned truecrc;
 
-// a nibble the object must have: a file that ends first is no library
-static int
-neednibble()
-{
-	int nib = getnibble();
-
-	if (eofseen)
-		notlibrary();
-	return nib;
-}
-
-void
+bool
 checkheader()
 {
 	for (int i = 0; i < firstlen; i++) {
-		int nib = neednibble();
-		if (firstmask[i] == '1' && firstones[i] != "0123456789ABCDEF"[nib])
-			notlibrary();
+		int nib = getnibble();
+		if (eofseen || (firstmask[i] == '1' && firstones[i] != "0123456789ABCDEF"[nib]))
+			return false;
 	}
+	return true;
 }
 
-void
+bool
 walkobject()
 {
 	unsigned crc = 0;
 
 	libsize = 0;
 	for (int i = 0; i < 5; i++) {
-		int nib = neednibble();
+		int nib = getnibble();
 		libsize += static_cast<std::uint32_t>(nib) << (4 * i);
 		crc = crcnibble(crc, nib);
 	}
 	// the size counts itself (5) and the CRC field (4): at least one body nibble
-	if (libsize <= 9)
-		notlibrary();
+	if (eofseen || libsize <= 9)
+		return false;
 	// the size field ends on a byte boundary, so the body's whole bytes
 	// go in bulk; an odd last nibble is the low half of the next byte
 	std::uint32_t left = libsize - 9;
@@ -54,17 +44,27 @@ walkobject()
 		size_t n = bytes < sizeof chunk ? bytes : sizeof chunk;
 		getbytes(chunk, n);
 		if (eofseen)
-			notlibrary();
+			return false;
 		crc = crcbytes(crc, chunk, n);
 		bytes -= n;
 	}
 	if (left % 2)
-		crc = crcnibble(crc, neednibble());
-	// the CRC field's four reads are tested for end of file together
+		crc = crcnibble(crc, getnibble());
+	// the last body nibble and the CRC field's four are tested for end of file together
 	storedcrc = 0;
 	for (int i = 0; i < 4; i++)
 		storedcrc += static_cast<unsigned>(getnibble()) << (4 * i);
 	if (eofseen)
-		notlibrary();
+		return false;
 	truecrc = crc & 0xFFFF;
+	return true;
+}
+
+bool
+sameobject()
+{
+	std::uint32_t size = libsize;
+	unsigned crc = truecrc;
+	rereadlib();
+	return checkheader() && walkobject() && libsize == size && truecrc == crc;
 }

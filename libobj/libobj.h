@@ -9,12 +9,13 @@
 
 // reader state
 extern FILE *libfile;      // the library file, opened "r+b" by the driver
-extern const char *libname; // its path, for error lines
+extern const char *libname; // the file's name as given: opened by it, and named in error lines
 extern int lastbyte;       // last byte read: 0..255, or EOF
 extern int highnext;       // 1 when the high half of lastbyte is the next nibble
 extern int eofseen;        // set once a read meets end of file, never cleared
 
 int getnibble();
+void rereadlib(); // the reader back at the file's start, as new
 void getbytes(unsigned char *buf, size_t n);
 constexpr size_t bodychunk = 16384; // body bytes the walk reads at a time
 
@@ -38,40 +39,58 @@ crcnibble(unsigned crc, int nib)
 }
 // whole bytes more, each taken low half first, by tables
 unsigned crcbytes(unsigned crc, const unsigned char *p, size_t n);
-void checkheader();
-void walkobject();
+// false: the file holds no library object
+bool checkheader();
+bool walkobject();
+// whether the file, read again from its start, still holds the object that
+// the walk found, of the same size and true CRC (the stored one may differ)
+bool sameobject();
 void fillcrc();
 
 // libfile opened and locked: runs on one file take turns, but another program
 // holding the file stops a run only for a while (lock.cpp)
-constexpr unsigned lockwait = 10000; // milliseconds in all
-void openlocked(const char *path);
+#ifndef LOCKWAIT
+#define LOCKWAIT 10000 // milliseconds in all; only a program the tests build waits less
+#endif
+constexpr unsigned lockwait = LOCKWAIT;
+void openlocked(const char *name); // ends the run when it cannot
+// what an attempt that does not wait found: done; busy, another holds the
+// file (EWOULDBLOCK); gone, the name went to another file meanwhile; failed,
+// errno says why
+enum class trial { done, busy, gone, failed };
 
 // where systems differ (posix.cpp, windows.cpp); file positions are 64-bit everywhere
 void getargs(int *argc, char ***argv); // the arguments: UTF-8 on Windows, bytes as given elsewhere
 void keepstreams();        // closed standard streams stood in for, never lent to the file
 void nosizesignal();       // a file-size limit met fails a write, and kills nothing
-FILE *openlib(const char *path); // "r+b", only a regular file; EWOULDBLOCK: another's lease
+trial openlib(const char *name, FILE **f); // "r+b", only a regular file; busy: another's lease
 void puterr(const char *s); // to standard error, shown as it is on a console too
-int trylock(FILE *f);      // 0 taken (or no locks here), 1 held by another, -1: errno
+trial trylock(FILE *f);    // done also where there are no locks; never gone
+void droplock(FILE *f);    // the lock that trylock took, let go
 void pausefor(unsigned ms);
+// from just before the field's write until its put-back check: a Ctrl-C or a
+// signal that ends or stops the run waits, and then takes effect as usual
+void holdsignals();
+void releasesignals();
 // positioned reads and writes on the stream's file, past its buffer: a count, or -1
 int getat(FILE *f, unsigned char *buf, size_t n, std::int64_t at);
 int putat(FILE *f, const unsigned char *buf, size_t n, std::int64_t at);
 // checks that bytes at..at+n-1, which the file still holds, lie within any
 // file-size limit, and allocates their blocks where the system and the file
 // system can (Linux), so that a full disk refuses them whole; elsewhere a
-// full disk may still stop the write part way. 0, or -1 and errno
-int reservefield(FILE *f, std::int64_t at, size_t n);
-// whether path still names the open file: 0; 1 when it names another file
-// or none; or -1 and errno
-int namesfile(FILE *f, const char *path);
+// full disk may still stop the write part way. false: errno says why
+bool reservefield(FILE *f, std::int64_t at, size_t n);
+// whether name still names the open file: the same, another file or none,
+// or failed to tell (errno says why)
+enum class naming { same, other, failed };
+naming namesfile(FILE *f, const char *name);
 
 // the ways a run ends early
 [[noreturn]] void notlibrary();
 [[noreturn]] void ioerror(const char *name);
 [[noreturn]] void tornerror(const char *name, int err);
 [[noreturn]] void goneerror(const char *name);
+[[noreturn]] void changederror(const char *name);
 [[noreturn]] void closeerror(const char *name);
 
 #endif

@@ -57,10 +57,11 @@ nosizesignal()
 }
 
 // the bytes as a stream, whatever the name (which only the lines show)
-FILE *
-openlib(const char *)
+trial
+openlib(const char *, FILE **f)
 {
-	return fmemopen(file, filelength, "r+b");
+	*f = fmemopen(file, filelength, "r+b");
+	return *f ? trial::done : trial::failed;
 }
 
 void
@@ -69,11 +70,26 @@ puterr(const char *s)
 	fputs(s, stderr);
 }
 
-// nothing else can hold the bytes
-int
+// nothing else can hold the bytes, and no signal reaches them
+trial
 trylock(FILE *)
 {
-	return 0;
+	return trial::done;
+}
+
+void
+droplock(FILE *)
+{
+}
+
+void
+holdsignals()
+{
+}
+
+void
+releasesignals()
+{
 }
 
 void
@@ -112,19 +128,19 @@ putat(FILE *, const unsigned char *buf, size_t n, std::int64_t at)
 }
 
 // the bytes cannot grow, and need no room of a disk
-int
+bool
 reservefield(FILE *, std::int64_t at, size_t n)
 {
 	if (within(n, at) < n) {
 		errno = EIO;
-		return -1;
+		return false;
 	}
-	return 0;
+	return true;
 }
 
 // no name can move to other bytes during a run
-int
+naming
 namesfile(FILE *, const char *)
 {
-	return 0;
+	return naming::same;
 }

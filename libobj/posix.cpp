@@ -64,13 +64,13 @@ samefile(const struct stat &a, const struct stat &b)
 }
 
 // a failed open's descriptor closed, keeping the error
-static int
+static trial
 closefail(int fd)
 {
 	int why = errno;
 	close(fd);
 	errno = why;
-	return -1;
+	return trial::failed;
 }
 
 // The open makes no terminal ours and does not wait out another's lease: it
@@ -78,23 +78,30 @@ closefail(int fd)
 // and writes of a regular file pay no heed to O_NONBLOCK)
 static const int updateflags = O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
-// path opened with flags, kept only when that descriptor is the regular file
-// that the look by name found: the name may have gone to another file, or to
-// a FIFO or device, meanwhile
-static int
-openfound(const char *path, int flags, const struct stat &named)
+// the open's outcome: busy for another's lease, failed otherwise
+static trial
+openfailed()
 {
-	int fd = open(path, flags);
-	if (fd < 0)
-		return -1;
+	return errno == EWOULDBLOCK ? trial::busy : trial::failed;
+}
+
+// name opened with flags into fd, kept only when that descriptor is the
+// regular file that the look by name found: the name may have gone to
+// another file, or to a FIFO or device, meanwhile
+static trial
+openfound(const char *name, int flags, const struct stat &named, int *fd)
+{
+	*fd = open(name, flags);
+	if (*fd < 0)
+		return openfailed();
 	struct stat held {};
-	if (fstat(fd, &held) != 0)
-		return closefail(fd);
+	if (fstat(*fd, &held) != 0)
+		return closefail(*fd);
 	if (!S_ISREG(held.st_mode) || !samefile(held, named)) {
-		close(fd);
-		goneerror(path);
+		close(*fd);
+		return trial::gone;
 	}
-	return fd;
+	return trial::done;
 }
 
 // Linux holds the file that the look found by a bare path (O_PATH), which
@@ -102,51 +109,54 @@ openfound(const char *path, int flags, const struct stat &named)
 // descriptor's own type decides, and the file is reopened for update through
 // it, where no rename can reach. Where /proc cannot reopen it (there is none,
 // as in a bare container or chroot, or it is not the system's, as in the
-// page's own file system) the path is opened again and checked the same way,
+// page's own file system) the name is opened again and checked the same way,
 // and the system gives its own reason for a refusal; only then may a FIFO
 // swapped in at that moment have its waiting peer let go, though it is still
 // refused before anything is read. Another's lease refuses either open.
-static int
-openupdate(const char *path, const struct stat &named)
+static trial
+openupdate(const char *name, const struct stat &named, int *fd)
 {
 #ifdef O_PATH
-	int look = openfound(path, O_PATH | O_CLOEXEC, named);
-	if (look < 0)
-		return -1;
+	int look;
+	trial found = openfound(name, O_PATH | O_CLOEXEC, named, &look);
+	if (found != trial::done)
+		return found;
 	char held[32];
 	snprintf(held, sizeof held, "/proc/self/fd/%d", look);
-	int fd = open(held, updateflags);
+	*fd = open(held, updateflags);
 	int why = errno;
 	close(look);
-	if (fd >= 0 || why == EWOULDBLOCK) {
-		errno = why;
-		return fd;
-	}
+	errno = why;
+	if (*fd >= 0)
+		return trial::done;
+	if (why == EWOULDBLOCK)
+		return trial::busy;
 #endif
-	return openfound(path, updateflags, named);
+	return openfound(name, updateflags, named, fd);
 }
 
 // Only a regular file is opened for update. A pipe, FIFO, socket, terminal
 // or device may never end while we hold it, or give other bytes on a second
 // read, and opening one may itself act (a FIFO's waiting peer let go, a new
 // terminal made), so its type is looked up by name and it is never opened.
-FILE *
-openlib(const char *path)
+trial
+openlib(const char *name, FILE **f)
 {
 	struct stat named {};
-	if (stat(path, &named) != 0)
-		return nullptr;
+	if (stat(name, &named) != 0)
+		return trial::failed;
 	if (!S_ISREG(named.st_mode)) {
 		errno = S_ISDIR(named.st_mode) ? EISDIR : ESPIPE;
-		return nullptr;
+		return trial::failed;
 	}
-	int fd = openupdate(path, named);
-	if (fd < 0)
-		return nullptr;
-	FILE *f = fdopen(fd, "r+b");
-	if (!f)
-		closefail(fd);
-	return f;
+	int fd;
+	trial opened = openupdate(name, named, &fd);
+	if (opened != trial::done)
+		return opened;
+	*f = fdopen(fd, "r+b");
+	if (!*f)
+		return closefail(fd);
+	return trial::done;
 }
 
 void
@@ -155,49 +165,80 @@ puterr(const char *s)
 	fputs(s, stderr);
 }
 
-// the outcome of a lock tried without waiting: 0 taken, 1 held by another, -1 failed
-static int
+// the outcome of a lock tried without waiting
+static trial
 lockoutcome(int r)
 {
 	if (r == 0)
-		return 0;
+		return trial::done;
 	if (errno == EWOULDBLOCK || errno == EAGAIN || errno == EACCES) {
 		errno = EWOULDBLOCK;
-		return 1;
+		return trial::busy;
 	}
 	// a file system without locks (some network mounts) still gets its CRC
-	return errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOTSUP || errno == EINVAL ? 0 : -1;
+	bool nolocks = errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOTSUP || errno == EINVAL;
+	return nolocks ? trial::done : trial::failed;
 }
 
 // A write lock on the whole file, owned by the open file rather than the
 // process, which the fcntl and lockf locks of other programs meet both ways;
 // where there are none (not Linux, or before Linux 3.15), only flock is seen
 static int
-ownerlock(int fd)
+ownerlock(int fd, short type)
 {
 #ifdef F_OFD_SETLK
 	struct flock whole {};
-	whole.l_type = F_WRLCK;
+	whole.l_type = type;
 	whole.l_whence = SEEK_SET; // from byte 0, to the end however far it grows
 	return fcntl(fd, F_OFD_SETLK, &whole);
 #else
-	(void)fd;
+	(void)fd, (void)type;
 	return 0;
 #endif
 }
 
 // Both kinds of lock, or neither: a run that waits holds nothing meanwhile
-int
+trial
 trylock(FILE *f)
 {
 	int fd = fileno(f);
-	int held = lockoutcome(flock(fd, LOCK_EX | LOCK_NB));
-	if (held == 0 && (held = lockoutcome(ownerlock(fd))) != 0) {
+	trial held = lockoutcome(flock(fd, LOCK_EX | LOCK_NB));
+	if (held == trial::done && (held = lockoutcome(ownerlock(fd, F_WRLCK))) != trial::done) {
 		int why = errno;
 		flock(fd, LOCK_UN);
 		errno = why;
 	}
 	return held;
+}
+
+// The kernel cuts a write short at a page boundary when a signal that ends
+// the process is pending, which would tear a field across pages; the signals
+// that stop it are held too, so that a stopped run never has half a field
+static sigset_t heldsignals;
+
+void
+holdsignals()
+{
+	sigset_t ending;
+	sigemptyset(&ending);
+	static const int endorstop[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGTSTP, SIGTTOU, SIGTTIN};
+	for (int sig : endorstop)
+		sigaddset(&ending, sig);
+	sigprocmask(SIG_BLOCK, &ending, &heldsignals);
+}
+
+void
+releasesignals()
+{
+	sigprocmask(SIG_SETMASK, &heldsignals, nullptr);
+}
+
+void
+droplock(FILE *f)
+{
+	int fd = fileno(f);
+	ownerlock(fd, F_UNLCK);
+	flock(fd, LOCK_UN);
 }
 
 void
@@ -206,8 +247,7 @@ pausefor(unsigned ms)
 	struct timespec t {
 		static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000
 	};
-	while (nanosleep(&t, &t) != 0 && errno == EINTR)
-		;
+	nanosleep(&t, nullptr);
 }
 
 int
@@ -225,20 +265,20 @@ putat(FILE *f, const unsigned char *buf, size_t n, std::int64_t at)
 // blocks for the field now, on Linux, so that a full disk refuses it whole;
 // elsewhere, or on a file system that cannot, a short write has the old bytes
 // put back instead
-static int
+static bool
 allocate(int fd, std::int64_t at, size_t n)
 {
 #ifdef __linux__
 	if (fallocate(fd, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(at), static_cast<off_t>(n)) != 0 &&
 	    errno != EOPNOTSUPP && errno != ENOSYS && errno != EINVAL)
-		return -1;
+		return false;
 #else
 	(void)fd, (void)at, (void)n;
 #endif
-	return 0;
+	return true;
 }
 
-int
+bool
 reservefield(FILE *f, std::int64_t at, size_t n)
 {
 	int fd = fileno(f);
@@ -246,28 +286,28 @@ reservefield(FILE *f, std::int64_t at, size_t n)
 	struct rlimit lim {};
 	if (getrlimit(RLIMIT_FSIZE, &lim) == 0 && lim.rlim_cur != RLIM_INFINITY && end > lim.rlim_cur) {
 		errno = EFBIG;
-		return -1;
+		return false;
 	}
-	if (allocate(fd, at, n) != 0)
-		return -1;
+	if (!allocate(fd, at, n))
+		return false;
 	// last: a file cut meanwhile must not grow back
 	struct stat held {};
 	if (fstat(fd, &held) != 0)
-		return -1;
+		return false;
 	if (static_cast<std::uint64_t>(held.st_size) < end) {
 		errno = EIO;
-		return -1;
+		return false;
 	}
-	return 0;
+	return true;
 }
 
-int
-namesfile(FILE *f, const char *path)
+naming
+namesfile(FILE *f, const char *name)
 {
 	struct stat held {}, named {};
 	if (fstat(fileno(f), &held) != 0)
-		return -1;
-	if (stat(path, &named) != 0)
-		return errno == ENOENT || errno == ENOTDIR ? 1 : -1;
-	return samefile(held, named) ? 0 : 1;
+		return naming::failed;
+	if (stat(name, &named) != 0)
+		return errno == ENOENT || errno == ENOTDIR ? naming::other : naming::failed;
+	return samefile(held, named) ? naming::same : naming::other;
 }

@@ -28,6 +28,14 @@ getnibble()
 	return value & 0xF;
 }
 
+void
+rereadlib()
+{
+	if (fseek(libfile, 0, SEEK_SET) != 0)
+		ioerror(libname);
+	lastbyte = highnext = eofseen = 0;
+}
+
 // Whole bytes at once, for a reader that stands on a byte boundary
 // (highnext 0), which it still does afterwards, so the next nibble reads a
 // fresh byte and lastbyte is not needed. Sets eofseen when short.

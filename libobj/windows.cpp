@@ -71,23 +71,27 @@ getargs(int *argc, char ***argv)
 
 // Only a disk file is opened for update: a device (NUL, CON, COM1, and any
 // name such as nul.lib that Windows takes for one) or a pipe is refused
-// before anything is read. The path as Windows gave it, not a round trip.
-FILE *
-openlib(const char *path)
+// before anything is read. The name as Windows gave it, not a round trip.
+// A file held by another without sharing fails to open (EACCES), at once.
+trial
+openlib(const char *name, FILE **f)
 {
 	wchar_t *wide = nullptr;
 	for (int i = 0; utf8argv && utf8argv[i]; i++)
-		if (utf8argv[i] == path)
+		if (utf8argv[i] == name)
 			wide = wideargv[i];
-	wchar_t *made = wide ? nullptr : towide(path);
-	FILE *f = _wfopen(wide ? wide : made, L"r+b");
+	wchar_t *made = wide ? nullptr : towide(name);
+	FILE *opened = _wfopen(wide ? wide : made, L"r+b");
 	free(made);
-	if (f && GetFileType(handleof(f)) != FILE_TYPE_DISK) {
-		fclose(f);
+	if (!opened)
+		return trial::failed;
+	if (GetFileType(handleof(opened)) != FILE_TYPE_DISK) {
+		fclose(opened);
 		errno = ESPIPE;
-		return nullptr;
+		return trial::failed;
 	}
-	return f;
+	*f = opened;
+	return trial::done;
 }
 
 // A console shows text in its own code page, which spoils UTF-8: there it
@@ -129,29 +133,64 @@ nosizesignal()
 {
 }
 
-int
+trial
 trylock(FILE *f)
 {
 	HANDLE h = handleof(f);
 	OVERLAPPED from{}; // byte 0 on, as far as a file can reach
 	if (LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &from))
-		return 0;
+		return trial::done;
 	DWORD why = GetLastError();
 	if (why == ERROR_LOCK_VIOLATION) {
 		errno = EAGAIN; // the runtime has no text for EWOULDBLOCK; EAGAIN's says the same
-		return 1;
+		return trial::busy;
 	}
 	// a file system without locks (some network shares) still gets its CRC
 	if (why == ERROR_NOT_SUPPORTED || why == ERROR_INVALID_FUNCTION)
-		return 0;
+		return trial::done;
 	errno = EACCES;
-	return -1;
+	return trial::failed;
+}
+
+void
+droplock(FILE *f)
+{
+	OVERLAPPED from{};
+	UnlockFileEx(handleof(f), 0, MAXDWORD, MAXDWORD, &from);
 }
 
 void
 pausefor(unsigned ms)
 {
 	Sleep(ms);
+}
+
+// Ctrl-C and Ctrl-Break come on a thread of their own and end the process
+// at once, which could cut the field's write short: while it is held they
+// wait (1 holding, 2 holding with one come), and then end it as they would
+static volatile LONG ctrlheld;
+
+static BOOL WINAPI
+ctrlevent(DWORD what)
+{
+	if (what != CTRL_C_EVENT && what != CTRL_BREAK_EVENT)
+		return FALSE;
+	return InterlockedCompareExchange(&ctrlheld, 2, 1) != 0;
+}
+
+void
+holdsignals()
+{
+	InterlockedExchange(&ctrlheld, 1);
+	SetConsoleCtrlHandler(ctrlevent, TRUE);
+}
+
+void
+releasesignals()
+{
+	if (InterlockedExchange(&ctrlheld, 0) == 2)
+		ExitProcess(STATUS_CONTROL_C_EXIT);
+	SetConsoleCtrlHandler(ctrlevent, FALSE);
 }
 
 // The stream's descriptor, set to byte at, or -1. The stream was opened in
@@ -183,23 +222,23 @@ putat(FILE *f, const unsigned char *buf, size_t n, std::int64_t at)
 
 // Windows has no file-size limit to check and allocates on write; what is
 // left is that the file still holds the field, checked right before the write
-int
+bool
 reservefield(FILE *f, std::int64_t at, size_t n)
 {
 	struct _stati64 st {};
 	if (_fstati64(_fileno(f), &st) != 0)
-		return -1;
+		return false;
 	if ((st.st_mode & _S_IFMT) == _S_IFREG && st.st_size < at + static_cast<std::int64_t>(n)) {
 		errno = EIO;
-		return -1;
+		return false;
 	}
-	return 0;
+	return true;
 }
 
 // The runtime opens the file without delete sharing, so while the run holds
-// it the file can be neither renamed over nor removed: the path still names it
-int
+// it the file can be neither renamed over nor removed: the name still names it
+naming
 namesfile(FILE *, const char *)
 {
-	return 0;
+	return naming::same;
 }

@@ -12,9 +12,14 @@
 # usage: faults.sh VEXSUM VERSION [root] [ROWS [crlf]]
 # root: run the rows that need root (and skip, status 77, when not root);
 # without it, the others. ROWS: the names of the rows to run, all when left
-# out or empty, or to leave out, each after a "-"; crlf: the program ends its
-# lines with CR LF, as on Windows.
-# ERRTEXT names the errtext helper (harness.sh), HOLDER the holder helper.
+# out or empty, or to leave out, each after a "-", or N/M for every Mth row
+# from the Nth, so that M runs share the rows; a row whose name starts
+# with "slow-" runs only when named; crlf: the program ends its lines with
+# CR LF, as on Windows.
+# ERRTEXT names the errtext helper (harness.sh), HOLDER the holder helper,
+# SHORTWAIT the program that the tests build to wait SHORTWAITMS milliseconds
+# for a lock instead of vexsum's ten seconds (vexsum itself when unset),
+# WRAPLIB the wrapio library to preload (rows that need it skip without it).
 set -u
 vexsum=$1 version=$2 eol='\n' mode=user
 shift 2
@@ -53,6 +58,8 @@ holeodd=$(printf '4B414C4D49522D58402BE0FE01%08170d' 0)
 holeeven=$(printf '4B414C4D49522D58402BD0FE01%08168d' 0)
 # shellcheck disable=SC2034 # the table names them
 oddcut=${odd:0:28} evencut=${even:0:28} # both cut to 14 bytes, inside the field
+# shellcheck disable=SC2034 # the table names it
+oddbody=${odd:0:26}01${odd:28} # another body nibble, and so another CRC
 # shellcheck disable=SC2034 # the table names them
 oddless=${odd:0:30} evenless=${even:0:30} # both one byte short of the field's end
 # shellcheck disable=SC2034 # the table names it
@@ -62,10 +69,16 @@ oddless00=${oddless}00 # and grown back with a zero byte
 limitodd2=$(printf '4B414C4D49522D58402BC07E00%02024d' 0)
 # limitodd with bytes 1023 new and 1024-1025 old: the one byte that a 1 KiB
 # limit lets through, with a put-back that failed
+# the smallest objects with data after them (after the odd one, in its pad
+# half-byte too), before and after
+# shellcheck disable=SC2034 # the table names them
+oddafter=${odd%00}F099 oddafterfilled=${oddfilled%07}F799 evenafter=${even}FF99 evenafterfilled=${evenfilled}FF99
 # shellcheck disable=SC2034 # the table names it
 limittorn=${limitodd:0:2046}60${limitodd:2048}
 
-V=$(realpath "$vexsum") H=${HOLDER:-}
+V=$(realpath "$vexsum") H=${HOLDER:-} S=${SHORTWAIT:-$vexsum} SMS=${SHORTWAITMS:-10000} WL=${WRAPLIB:-}
+# the program that meets a held lock, and how long it waits (lockedby)
+W=$S WMS=$SMS
 # inject FAULT...: run vexsum on $F with system call faults on the file
 # (a sanitizer build's leak check cannot run under a tracer)
 # (LIMIT: a file-size limit in bytes for vexsum alone)
@@ -127,7 +140,7 @@ nodev() {
 # still waiting, and fill the file once the first is done
 queued() {
 	: >"$work/second"
-	held pread64 'ASAN_OPTIONS=detect_leaks=0 strace -qq -o "$work/second" -e trace=flock "$V" "$F" >/dev/null 2>&1 &
+	held pread64:when=1 'ASAN_OPTIONS=detect_leaks=0 strace -qq -o "$work/second" -e trace=flock "$V" "$F" >/dev/null 2>&1 &
 		second=$!
 		until [ "$(grep -c "= -1 EAGAIN" "$work/second")" -ge 3 ] || ! kill -0 $second 2>/dev/null; do
 			sleep 0.01
@@ -149,14 +162,14 @@ hold() {
 	"${as[@]}" "${cmd[@]}" >/dev/null & holder=$!
 	until grep -q ":$(stat -c %i "$F") " /proc/locks || ! kill -0 $holder 2>/dev/null; do sleep 0.01; done
 }
-# lockedby HOW [USER]: vexsum on $F while it is held as hold says; the run
-# must give up after ten seconds, not before and not much after
+# lockedby HOW [USER]: the program W on $F while it is held as hold says;
+# the run must give up after its wait, WMS ms, not before and not much after
 lockedby() {
 	hold "$@"
 	local start; start=$(date +%s%N)
-	timeout 30 "$V" "$F"; local s=$?
+	timeout 30 "$W" "$F"; local s=$?
 	local took=$((($(date +%s%N) - start) / 1000000))
-	[ $took -ge 9900 ] && [ $took -le 13000 ] || echo "gave up after $took ms" >&2
+	[ $took -ge $((WMS - 100)) ] && [ $took -le $((WMS + 3000)) ] || echo "gave up after $took ms" >&2
 	kill $holder
 	return $s
 }
@@ -313,7 +326,7 @@ twin() {
 		[ "$(stat -c %i "$4")" = "$(stat -c %i "$2/twin")" ] ||
 			{ echo "tmpfs here numbers the files of all its mounts in one count" >&2; exit 77; }
 		shift 4 && exec "$@"' - "${F%/*}" "$work/twin" "$work/keep" "$F")
-	held pread64 'nsenter -t "$(pgrep -P $tracer)" -m mount --bind "$work/twin/twin" "$F"'
+	held pread64:when=1 'nsenter -t "$(pgrep -P $tracer)" -m mount --bind "$work/twin/twin" "$F"'
 }
 # noctty: without /proc, the path turned into a link to a terminal right
 # after the run's look by a bare path; the run, a session leader without a
@@ -354,8 +367,95 @@ loopback() {
 	return $s
 }
 
-only= # the rows named to run, if any
-for row in $rows; do [ "${row#-}" != "$row" ] || only+=" $row"; done
+# closed FAULT...: vexsum on $F with system call faults on the file, as
+# inject runs it; each descriptor that the run held on the file must be
+# closed again before it ends (the page's program goes on in one process)
+closed() {
+	ASAN_OPTIONS=detect_leaks=0 strace -qq -o "$work/fds" -P "$F" "${@/#/-einject=}" "$V" "$F"
+	local s=$? fd
+	for fd in $(sed -n 's/^[a-z0-9_]*(\([0-9][0-9]*\),.*/\1/p; s/^open[a-z]*(.* = \([0-9][0-9]*\)$/\1/p' "$work/fds" |
+		sort -u); do
+		grep -q "^close($fd)" "$work/fds" || echo "a descriptor of the file was left open: $fd" >&2
+	done
+	return $s
+}
+# stalled: vexsum on $F with its standard output a full pipe whose reader
+# waits; meanwhile a second run on the file (the short-wait program) must
+# fill it at once, and the first go on once its report is read
+stalled() {
+	{
+		head -c 65536 /dev/zero # a pipe's whole room
+		"$V" "$F" & echo $! >"$work/first"
+		wait $!
+	} | { until [ -e "$work/go" ]; do sleep 0.01; done; cat >/dev/null; } &
+	local pipe=$! first='' i
+	# until the first run waits in a write to the pipe
+	for i in $(seq 500); do
+		first=$(cat "$work/first" 2>/dev/null)
+		[[ "$(cat "/proc/$first/wchan" 2>/dev/null)" != *pipe_write ]] || break
+		sleep 0.01
+	done
+	[[ "$(cat "/proc/$first/wchan" 2>/dev/null)" == *pipe_write ]] || echo "the report was not kept waiting" >&2
+	"$S" "$F" >/dev/null 2>"$work/second" || echo "the second run failed: $(tail -n 1 "$work/second")" >&2
+	touch "$work/go"
+	wait $pipe
+}
+# poke AT HEX: byte AT of $F made HEX, the rest as it is
+poke() { printf "\\x$2" | dd of="$F" bs=1 seek="$1" conv=notrunc status=none; }
+# wrapped MODE: vexsum on $F with wrapio preloaded in MODE (see wrapio.cpp),
+# and no core file from a signal that would leave one
+wrapped() {
+	[ -n "$WL" ] || { echo "no wrapio library in this build (static, sanitized or cross-built)" >&2; return 77; }
+	ulimit -c 0
+	# the shell's own word of the signal goes where the group's standard error goes
+	{ WRAPIO=$1 LD_PRELOAD=$WL ASAN_OPTIONS=verify_asan_link_order=0 "$V" "$F" 2>&4; } 4>&2 2>/dev/null
+}
+# sentat SIGNAL [swap]: vexsum on $F, wrapped to pause in the midst of its
+# write, gets SIGNAL from outside once the field's first byte is new (not
+# SIGINT nor SIGQUIT, which a shell without job control makes its background
+# commands ignore); swap: the path renamed over by a copy of the file as it
+# was at that moment too
+sentat() {
+	[ -n "$WL" ] || { echo "no wrapio library in this build (static, sanitized or cross-built)" >&2; return 77; }
+	local before run i
+	before=$(hexof "$F")
+	cp "$F" "$F.old" || return 9
+	{ WRAPIO=slow LD_PRELOAD=$WL ASAN_OPTIONS=verify_asan_link_order=0 "$V" "$F" 2>&4 & run=$!
+		for i in $(seq 500); do [ "$(hexof "$F")" = "$before" ] || break; sleep 0.01; done
+		[ -z "${2:-}" ] || mv "$F.old" "$F"
+		kill -"$1" $run
+		wait $run; } 4>&2 2>/dev/null
+}
+# stoppedat SIGNAL: vexsum on $F in a process group of its own, as a shell's
+# job (a group without one whose parent is outside it ignores these signals),
+# raising SIGNAL (one that stops a job) in the midst of its write; the run
+# must stop only with its field whole, and go on when continued
+stoppedat() {
+	[ -n "$WL" ] || { echo "no wrapio library in this build (static, sanitized or cross-built)" >&2; return 77; }
+	command -v python3 >/dev/null || { echo "python3 is not installed" >&2; return 77; }
+	WRAPIO=tear:$1 LD_PRELOAD=$WL ASAN_OPTIONS=verify_asan_link_order=0 \
+		python3 -c 'import os, sys; os.setpgid(0, 0); os.execv(sys.argv[1], sys.argv[1:])' "$V" "$F" &
+	local run=$! s
+	until [ "$(cut -d" " -f3 /proc/$run/stat 2>/dev/null)" = T ] || ! kill -0 $run 2>/dev/null; do
+		sleep 0.01
+	done
+	local atstop
+	atstop=$(hexof "$F")
+	kill -CONT $run 2>/dev/null
+	wait $run; s=$?
+	[ "$atstop" = "$oddfilled" ] || echo "stopped with the file at $atstop" >&2
+	return $s
+}
+
+only='' share='' # the rows named to run, if any; the share of the rest, N/M
+for row in $rows; do
+	case $row in
+	-*) ;;
+	[0-9]*/[0-9]*) share=$row ;;
+	*) only+=" $row" ;;
+	esac
+done
+nth=0 # rows of this mode so far, for the share
 
 # name | file before | how (FILE is the file's path, V vexsum) | status | stderr after the banner | file after
 # A status "root" runs in a mount namespace of its own, a status "N root"
@@ -365,10 +465,13 @@ while IFS='|' read -r name before how status err after; do
 	case $name in '' | '#'*) continue ;; esac
 	[[ " $rows " != *" -$name "* ]] || { skipped "$name" "not for this build"; continue; }
 	[ -z "$only" ] || [[ "$only " == *" $name "* ]] || continue
+	[[ "$name" != slow-* ]] || [[ "$only " == *" $name "* ]] || continue
 	before=$(trim "$before") after=$(trim "$after")
 	status=$(trim "$status") F=$work/$name.lib
 	case $status in *root) needs=root ;; *) needs=user ;; esac
 	[ "$needs" = "$mode" ] || continue
+	nth=$((nth + 1))
+	[ -z "$share" ] || [ $(((nth - 1) % ${share#*/} + 1)) = "${share%/*}" ] || continue
 	if [ "$status" = root ]; then # a mount of its own
 		unshare -m true 2>/dev/null || { skipped "$name" "no mount namespaces here"; continue; }
 		mkdir -p "$work/mnt" && status=1 F=$work/mnt/$name.lib
@@ -398,21 +501,40 @@ first-read        | odd      | inject read:error=EIO:when=1          | 1 | FILE:
 bulk-read         | long     | inject read,readv:error=EIO:when=2    | 1 | FILE: {EIO}\n       | =
 reread-odd        | odd      | inject pread64:error=EIO              | 1 | FILE: {EIO}\n       | =
 reread-even       | even     | inject pread64:error=EIO              | 1 | FILE: {EIO}\n       | =
+# a look at the open file fails: the system's reason, and no descriptor
+# of the file left open
+open-fstat        | odd      | closed %%stat:error=EIO:when=2        | 1 | FILE: {EIO}\n       | =
+fdopen-fails      | odd      | closed fcntl:error=EIO:when=1         | 1 | FILE: {EIO}\n       | =
+space-fstat       | odd      | inject %%stat:error=ENOMEM:when=4     | 1 | FILE: {ENOMEM}\n    | =
+named-fstat       | odd      | inject %%stat:error=ENOMEM:when=5     | 1 | FILE: {ENOMEM}\n    | =
+# so after the write: the old bytes go back first; when that fails too, the
+# line says that the field may be partly new
+named-fstat-after | odd      | inject %%stat:error=ENOMEM:when=7     | 1 | FILE: {ENOMEM}\n    | =
+named-fstat-torn  | odd      | inject %%stat:error=ENOMEM:when=7 pwrite64:error=EIO:when=2 | 1 | FILE: {EIO}; the CRC field may now be partly new\n | oddfilled
 # the file shrinks after the walk has read it: cut before the re-read, by
 # one byte or into the field, or between the re-read and the write, it is
 # never grown back
-shrunk-odd        | odd      | held read 'truncate -s 14 FILE'       | 1 | FILE: {EIO}\n       | oddcut
-shrunk-even       | even     | held read 'truncate -s 14 FILE'       | 1 | FILE: {EIO}\n       | evencut
-one-short-odd     | odd      | held read 'truncate -s 15 FILE'       | 1 | FILE: {EIO}\n       | oddless
-one-short-even    | even     | held read 'truncate -s 15 FILE'       | 1 | FILE: {EIO}\n       | evenless
-cut-before-write  | odd      | held pread64 'truncate -s 15 FILE'    | 1 | FILE: {EIO}\n       | oddless
-# or cut by a byte before the re-read and grown back before the write
-regrown           | odd      | held read 'truncate -s 15 FILE' pread64 'truncate -s 16 FILE' | 1 | FILE: {EIO}\n | oddless00
+shrunk-odd        | odd      | held read:when=2 'truncate -s 14 FILE'       | 1 | FILE: {EIO}\n       | oddcut
+shrunk-even       | even     | held read:when=2 'truncate -s 14 FILE'       | 1 | FILE: {EIO}\n       | evencut
+one-short-odd     | odd      | held read:when=2 'truncate -s 15 FILE'       | 1 | FILE: {EIO}\n       | oddless
+one-short-even    | even     | held read:when=2 'truncate -s 15 FILE'       | 1 | FILE: {EIO}\n       | evenless
+cut-before-write  | odd      | held pread64:when=1 'truncate -s 15 FILE'    | 1 | FILE: {EIO}\n       | oddless
+# or cut by a byte before the re-read and grown back after it (its last read
+# met the end), before the write
+regrown           | odd      | held read:when=2 'truncate -s 15 FILE' pread64:when=2 'truncate -s 16 FILE' | 1 | FILE: {EIO}\n | oddless00
+# no lock is held while the report waits for its reader: another run goes
+# on meanwhile; the file is then read again, and a change refused unwritten
+stdout-stalled    | odd      | stalled                               | 0 |                      | oddfilled
+changed-meanwhile | odd      | held flock:when=2 'poke 13 01' | 1 | FILE: the file was changed while its report was written\n | oddbody
+cut-meanwhile     | odd      | held flock:when=2 'truncate -s 14 FILE' | 1 | FILE: the file was changed while its report was written\n | oddcut
 # a second run on the same file waits until the first is done, and then fills it;
 # so do 200 at once; another program's lock is waited for ten seconds at most
 queued            | odd      | queued                                | 1 | FILE: {EIO}\n       | oddfilled
 crowd             | even     | crowd                                 | 0 | -                    | evenfilled
 locked            | odd      | lockedby flock                        | 1 | FILE: {EWOULDBLOCK}\n | =
+# vexsum's own wait, ten seconds (the rows above and below meet a program
+# built to wait less)
+slow-lock-bound   | odd      | W=$V WMS=10000 lockedby flock         | 1 | FILE: {EWOULDBLOCK}\n | =
 locked-by-reader  | odd      | lockedby flock 65534                  | 1 root | FILE: {EWOULDBLOCK}\n | =
 lockf-held        | odd      | lockedby lockf                        | 1 | FILE: {EWOULDBLOCK}\n | =
 # a run that waits holds nothing, polls at once and then gently; so for a
@@ -420,13 +542,36 @@ lockf-held        | odd      | lockedby lockf                        | 1 | FILE:
 lockf-awhile      | odd      | awhile lockf                          | 0 |                      | oddfilled
 field-awhile      | odd      | awhile fieldlock                      | 0 |                      | oddfilled
 read-awhile       | odd      | awhile readlock                       | 0 |                      | oddfilled
-lockf-refused     | odd      | held pread64 lockfrefused             | 0 |                      | oddfilled
+lockf-refused     | odd      | held pread64:when=1 lockfrefused             | 0 |                      | oddfilled
 # a lease makes an open wait for its holder to give it up, which this one never does
 leased            | odd      | lockedby lease                        | 1 | FILE: {EWOULDBLOCK}\n | =
 # a lock that fails is a failure, not a wait, nor a lock taken (the run sets
 # no signal handler, so no call of it ever fails with EINTR but this one)
 lock-fails        | odd      | inject flock:error=EIO:when=1         | 1 | FILE: {EIO}\n       | =
 lock-eintr        | odd      | inject flock:error=EINTR:when=1       | 1 | FILE: {EINTR}\n     | =
+# a signal that ends the run in the midst of the field's write waits until the
+# field is whole, and then ends it as usual; so with data after the object
+tear-term-odd     | odd      | wrapped tear:15                       | 143 |                    | oddfilled
+tear-term-even    | even     | wrapped tear:15                       | 143 |                    | evenfilled
+tear-int          | odd      | wrapped tear:2                        | 130 |                    | oddfilled
+tear-hup          | odd      | wrapped tear:1                        | 129 |                    | oddfilled
+tear-quit         | odd      | wrapped tear:3                        | 131 |                    | oddfilled
+tear-pipe         | odd      | wrapped tear:13                       | 141 |                    | oddfilled
+tear-data-after   | oddafter | wrapped tear:15                       | 143 |                    | oddafterfilled
+# so when another process sends it
+sent-term         | odd      | sentat TERM                           | 143 |                    | oddfilled
+sent-hup          | even     | sentat HUP                            | 129 |                    | evenfilled
+# the check after the write is held too: the path renamed over meanwhile
+# has the old bytes put back and the run end with its own line
+sent-swapped      | odd      | sentat TERM swap                      | 1 | FILE: the file was replaced or removed during the run\n | =
+# and one that stops it, only once the field is whole
+stop-tstp         | odd      | stoppedat 20                          | 0 |                      | oddfilled
+stop-ttin         | odd      | stoppedat 21                          | 0 |                      | oddfilled
+stop-ttou         | odd      | stoppedat 22                          | 0 |                      | oddfilled
+# a read that gives fewer bytes than asked is read on, not taken for the end:
+# the data after the object keeps its half byte in the field's last byte
+short-reads-odd   | oddafter | wrapped short                         | 0 |                      | oddafterfilled
+short-reads-even  | evenafter| wrapped short                         | 0 |                      | evenafterfilled
 # the write fails outright: the reason is told, also when the bytes were right already
 enospc-odd        | odd      | inject pwrite64:error=ENOSPC          | 1 | FILE: {ENOSPC}\n  | =
 edquot-even       | even     | inject pwrite64:error=EDQUOT          | 1 | FILE: {EDQUOT}\n      | =
@@ -460,8 +605,8 @@ full-tmpfs-even   | holeeven | ontmpfs                               | root | FI
 # the path names another file by the open, or by the write, or none: the run's file is not
 # filled unseen (nor written at all: a write would fail), and the path's is left as it is
 swapped-at-open   | odd      | held %%stat:when=1 'cp FILE FILE.new && mv FILE.new FILE' | 1 | FILE: the file was replaced or removed during the run\n | =
-renamed-over      | odd      | held pread64 'cp FILE FILE.new && mv FILE.new FILE' -- pwrite64:error=EIO | 1 | FILE: the file was replaced or removed during the run\n | =
-removed           | odd      | held pread64 'rm FILE' -- pwrite64:error=EIO | 1 | FILE: the file was replaced or removed during the run\n | none
+renamed-over      | odd      | held pread64:when=1 'cp FILE FILE.new && mv FILE.new FILE' -- pwrite64:error=EIO | 1 | FILE: the file was replaced or removed during the run\n | =
+removed           | odd      | held pread64:when=1 'rm FILE' -- pwrite64:error=EIO | 1 | FILE: the file was replaced or removed during the run\n | none
 # the same at the write: the old bytes go back into the run's file
 renamed-at-write  | odd      | swapat pwrite64:when=1                | 1 | FILE: the file was replaced or removed during the run\n | =
 removed-at-write  | odd      | swapat pwrite64:when=1 rm             | 1 | FILE: the file was replaced or removed during the run\n | none

@@ -44,8 +44,8 @@ LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	lastbyte = highnext = eofseen = 0;
 	arm();
 	if (setjmp(endback) == 0) {
-		checkheader();
-		walkobject();
+		if (!checkheader() || !walkobject())
+			notlibrary();
 		fillcrc();
 	}
 	int how = ended();

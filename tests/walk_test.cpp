@@ -36,8 +36,8 @@ walk(const bytes &b)
 	lastbyte = highnext = eofseen = 0;
 	arm();
 	if (setjmp(endback) == 0) {
-		checkheader();
-		walkobject();
+		if (!checkheader() || !walkobject())
+			notlibrary();
 	}
 	return ended();
 }

@@ -461,9 +461,7 @@ const rows = [
 
   // a file removed, or changed, between the pick and its read: the page's
   // own words, never the browser's
-  { name: 'file removed after it was chosen', run: t => beforeread(t, 'removed'), only: 'chromium',
-    why: 'a fault of the page, open: Firefox words the failed read itself ("The operation was aborted."),' +
-      ' and the page shows that text' },
+  { name: 'file removed after it was chosen', run: t => beforeread(t, 'removed') },
   { name: 'file changed after it was chosen', run: t => beforeread(t, 'changed'), only: 'chromium',
     why: 'Firefox reads a file as it is at the read: the change is the file that it checks' },
 

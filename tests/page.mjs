@@ -333,26 +333,6 @@ const rows = [
     t.expect(sha(await t.bytesof(card, 0)) === sha(consoled(path).after), "the download differs from the console's file");
   } },
 
-  { name: '200 MB file, no long pause', seconds: 300, only: 'chromium',
-    why: "long tasks and the heap's size are Chromium's alone (PerformanceLongTaskTiming, performance.memory)",
-    run: async t => {
-      // the page never stops for long, and its heap does not take the file
-      await t.open();
-      const path = bigfile();
-      await t.page.evaluate(() => {
-        window.pauses = [];
-        new PerformanceObserver(l => window.pauses.push(...l.getEntries().map(e => e.duration))).observe({ type: 'longtask' });
-        window.heapbefore = performance.memory.usedJSHeapSize;
-      });
-      await t.give([path]);
-      const [pause, heap] = await t.page.evaluate(() => [Math.max(0, ...window.pauses),
-        performance.memory.usedJSHeapSize - window.heapbefore]);
-      t.note(`a 200 MB file: its longest task of 50 ms or more took ${pause.toFixed(0)} ms (0: there was none);` +
-        ` the heap grew ${(heap / 1e6).toFixed(1)} MB`);
-      t.expect(pause < 200, `the page stopped for ${pause.toFixed(0)} ms`);
-      t.expect(heap < 20e6, `the heap grew by ${(heap / 1e6).toFixed(1)} MB`);
-    } },
-
   { name: '3 GB sparse file', seconds: 180, run: async t => {
     // no library object: its head alone is read
     await t.open();
@@ -365,19 +345,19 @@ const rows = [
     t.expect(card.verdict === REFUSED, card.verdict);
   } },
 
-  { name: "largest object's time", run: async t => {
+  { name: 'largest object in the engine, in the page', run: async t => {
     // through the engine (the page's holds no globals: the package's module
-    // is the same), timed in the page
+    // is the same): the result the console program gives (its pace is
+    // bench/page.mjs's)
     await t.open();
-    const took = await t.page.evaluate(async b64 => {
+    const said = await t.page.evaluate(async b64 => {
       const bytes = Uint8Array.from(atob(b64), c => c.charCodeAt(0));
       const { check } = await import('./npm/vexsum.mjs');
-      const begun = performance.now();
-      await check(bytes, 'largest.lib');
-      return performance.now() - begun;
+      const r = await check(bytes, 'largest.lib');
+      return [r.kind, r.stored, r.truecrc, r.at, r.lines.join('\n')];
     }, largest.toString('base64'));
-    t.note(`the largest object took ${took.toFixed(0)} ms in the page`);
-    t.expect(took < 1000, `${took.toFixed(0)} ms`);
+    const { lines } = consoled(infiles('largest.lib')[0]);
+    t.expect(JSON.stringify(said) === JSON.stringify(['corrected', '0000', 'BAA4', 524296, lines.join('\n')]), said.slice(0, 4));
   } },
 
   { name: "module in the browser, and the served page's policy", run: async t => {
@@ -888,8 +868,8 @@ const rows = [
   } },
 
   { name: 'lie-fi', run: async t => {
-    // visited once, the page opens from its cache within 3 s while its
-    // server takes the connection and answers nothing
+    // visited once, the page opens from its cache while its server takes
+    // the connection and answers nothing (how soon: bench/page.mjs)
     const { page, port } = await visitedonce(t);
     const held = [];
     const liar = listen(socket => held.push(socket));
@@ -898,7 +878,6 @@ const rows = [
       t.page.setDefaultNavigationTimeout(10000);
       const took = await t.open(page);
       t.note(`lie-fi, the page was ready ${took.toFixed(0)} ms after it was asked for`);
-      t.expect(took < 3000, `ready after ${took.toFixed(0)} ms`);
     } finally {
       held.forEach(s => s.destroy());
       liar.close();

@@ -711,6 +711,17 @@ const rows = [
       const r = document.querySelector(s).getBoundingClientRect();
       return [s, r.top, r.height].join(' ');
     }));
+    // (where they are once the layout has settled: a scroll bar, a font)
+    const steady = async () => {
+      let last = JSON.stringify(await where());
+      for (let i = 0; i < 20; i++) {
+        await wait(100);
+        const now = JSON.stringify(await where());
+        if (now === last) break;
+        last = now;
+      }
+      return JSON.parse(last);
+    };
     const inview = () => t.page.$eval('#update', e => {
       const r = e.getBoundingClientRect();
       return r.top >= 0 && r.bottom <= innerHeight && r.height > 0;
@@ -722,7 +733,7 @@ const rows = [
         'Download all corrected firstReload now', ['Download all corrected first', 'Reload now']]];
     for (const [i, want] of offered.entries()) {
       if (i) await t.give([make('line/a.lib', readFileSync(odd)), make('line/b.lib', readFileSync(even))]);
-      const before = await where();
+      const before = await steady();
       await announce();
       t.expect(JSON.stringify(await line()) === JSON.stringify(want), await line());
       t.expect(JSON.stringify(await where()) === JSON.stringify(before), `${before} → ${await where()}`);

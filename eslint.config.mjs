@@ -26,7 +26,6 @@ export default [
   { files: ['web/tools/**/*.js'], languageOptions: { sourceType: 'commonjs', globals: globals.node } },
   { files: ['tests/**/*.mjs', 'bench/**/*.mjs', '*.mjs'], languageOptions: { globals: globals.node } },
   // the page's test and benchmark hand functions to the page, which run there
-  { files: ['tests/page.mjs', 'tests/browser.mjs', 'bench/page.mjs',
-    'tests/pagerows44.mjs'],
+  { files: ['tests/page.mjs', 'tests/browser.mjs', 'bench/page.mjs'],
     languageOptions: { globals: { ...globals.node, ...globals.browser } } },
 ];

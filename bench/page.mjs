@@ -14,15 +14,30 @@
 // words; and for each, the longest task, which freezes the page. Goals:
 // 2,000 files within 40 s, the last 500 at most 1.5 times the first, at most
 // 30 live changes for 1,000 files.
-// usage: node bench/page.mjs WEB-BUILD [RUNS] [start|batch]
+// largest: the largest object through the engine in the page (the npm
+// package's module, imported by the served page), the first check and the
+// median of RUNS more; goal: the first within 1 s. (Its object is made by
+// the web build's mklib, which its tests build: ctest -R native.)
+// bigfile: a 200 MB file (an object, then data) given to the page: its
+// longest task and the rise of its JavaScript heap; goals: no task of 200 ms
+// or more, a rise under 20 MB.
+// liefi: the page visited once, opened RUNS times more while its server
+// takes the connection and answers nothing, through its service worker:
+// the median and the slowest time until it is ready; goal: the slowest
+// within 3 s.
+// usage: node bench/page.mjs WEB-BUILD [RUNS] [start|batch|largest|bigfile|liefi...]
 //   (after: emcmake cmake -S . -B build-web && cmake --build build-web)
-import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { spawnSync } from 'node:child_process';
+import { randomBytes, randomFillSync } from 'node:crypto';
+import { closeSync, existsSync, mkdirSync, mkdtempSync, openSync, readFileSync, readdirSync, rmSync, writeFileSync,
+  writeSync } from 'node:fs';
+import { createServer as listen } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import { launch, ready, serve, tools } from '../tests/browser.mjs';
+import { launch, opened, ready, serve, tally, tools } from '../tests/browser.mjs';
 
 const [build, runs = 50, ...asked] = process.argv.slice(2);
-const parts = asked.length ? asked : ['start', 'batch'];
+const parts = asked.length ? asked : ['start', 'batch', 'largest', 'bigfile', 'liefi'];
 const title = 'bench-page', bound = 300;
 const { puppeteer } = tools(resolve(build), title);
 const work = mkdtempSync(join(tmpdir(), 'vexsum-bench-'));
@@ -117,8 +132,97 @@ async function batch(n) {
   }
 }
 
+const middle = list => {
+  const sorted = [...list].sort((a, b) => a - b);
+  return sorted.length % 2 ? sorted[(sorted.length - 1) / 2] : (sorted[sorted.length / 2 - 1] + sorted[sorted.length / 2]) / 2;
+};
+
+async function largest() {
+  const mklib = join(resolve(build), 'console', 'mklib');
+  if (!existsSync(mklib)) {
+    console.log(`web largest object: skipped: ${mklib} is not built (ctest --test-dir ${build} -R native builds it)`);
+    return true;
+  }
+  // as many random hex digits as the largest object's body holds
+  const body = randomBytes(524283).toString('hex').toUpperCase().slice(0, 0xFFFFF - 9);
+  const object = spawnSync(mklib, ['-', '0000'], { input: body }).stdout;
+  await page.goto(url);
+  await ready(page);
+  const times = await page.evaluate(async (b64, n) => {
+    const bytes = Uint8Array.from(atob(b64), c => c.charCodeAt(0));
+    const { check } = await import('./npm/vexsum.mjs');
+    const took = [];
+    for (let i = 0; i <= n; i++) {
+      const begun = performance.now();
+      await check(bytes, 'largest.lib');
+      took.push(performance.now() - begun);
+    }
+    return took;
+  }, object.toString('base64'), Number(runs));
+  console.log(`web largest object (${object.length} bytes) in the page: the first check ${times[0].toFixed(0)} ms, ` +
+    `then a median of ${middle(times.slice(1)).toFixed(1)} ms over ${runs} (goal: the first within 1,000 ms)`);
+  return times[0] < 1000;
+}
+
+async function bigfile() {
+  const path = join(work, 'big.lib'), fd = openSync(path, 'w');
+  writeSync(fd, readFileSync(new URL('../examples/wrongcrc.lib', import.meta.url)));
+  const chunk = Buffer.alloc(1 << 20);
+  for (let i = 0; i < 200; i++) writeSync(fd, randomFillSync(chunk));
+  closeSync(fd);
+  try {
+    await page.goto(url);
+    await ready(page);
+    const before = await heap();
+    await page.evaluate(() => {
+      window.longest = 0;
+      new PerformanceObserver(l => { for (const e of l.getEntries()) window.longest = Math.max(window.longest, e.duration); })
+        .observe({ type: 'longtask' });
+    });
+    await (await page.$('#files')).uploadFile(path);
+    await page.waitForFunction(t => new RegExp(t).test(document.getElementById('status').textContent),
+      { timeout: 120000, polling: 50 }, tally.source);
+    const longest = await page.evaluate(() => window.longest), grown = (await heap() - before) / 1e6;
+    console.log(`web 200 MB file: longest task ${longest.toFixed(0)} ms (0: none of 50 ms or more), ` +
+      `the JavaScript heap rose ${grown.toFixed(1)} MB (goals: under 200 ms, under 20 MB)`);
+    return longest < 200 && grown < 20;
+  } finally {
+    rmSync(path, { force: true });
+  }
+}
+
+async function liefi() {
+  // visited once from a server of its own, until its worker is in charge
+  const apart = await serve(build);
+  const address = `${apart.url}vexsum.html`;
+  try {
+    await page.goto(address);
+    await ready(page);
+    await page.waitForFunction(() => navigator.serviceWorker.controller, { timeout: 30000 });
+  } finally {
+    await apart.close();
+  }
+  const held = [];
+  const liar = listen(socket => held.push(socket));
+  await new Promise(done => liar.listen(apart.port, '127.0.0.1', done));
+  const times = [];
+  try {
+    for (let i = 0; i < Math.min(Number(runs), 20); i++) times.push(await opened(page, address));
+  } finally {
+    held.forEach(socket => socket.destroy());
+    liar.close();
+  }
+  const slowest = Math.max(...times);
+  console.log(`web lie-fi, the page ready over ${times.length} loads: median ${middle(times).toFixed(0)} ms, ` +
+    `slowest ${slowest.toFixed(0)} ms (goal: within 3,000 ms)`);
+  return slowest < 3000;
+}
+
 try {
   if (parts.includes('start')) ok = await startup() && ok;
+  if (parts.includes('largest')) ok = await largest() && ok;
+  if (parts.includes('bigfile')) ok = await bigfile() && ok;
+  if (parts.includes('liefi')) ok = await liefi() && ok;
   if (parts.includes('batch')) {
     const two = await batch(2000);
     console.log(`web batch of 2,000 files: ${two.total.toFixed(1)} s in all, the first 500 in ${two.first.toFixed(1)} s, ` +

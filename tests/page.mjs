@@ -18,7 +18,7 @@
 //   (77: the browser or the npm registry missing; SCREENSHOT=FILE.png: a picture of the page too)
 import { createHash } from 'node:crypto';
 import { appendFileSync, copyFileSync, mkdirSync, mkdtempSync, openSync, closeSync, readFileSync, rmSync,
-  truncateSync, writeFileSync, writeSync } from 'node:fs';
+  truncateSync, utimesSync, writeFileSync, writeSync } from 'node:fs';
 import { createServer as listen } from 'node:net';
 import { tmpdir } from 'node:os';
 import { basename, dirname, join, resolve } from 'node:path';
@@ -164,6 +164,31 @@ const INVIEW = id => {
   const r = document.getElementById(id).getBoundingClientRect();
   return [r.top, r.bottom, innerHeight, r.width > 0];
 };
+// the launch queue of an installed page stood in for, set up before the
+// page's scripts run: window.launched(LAUNCH) hands it files as the system would
+const LAUNCHQUEUE = () => Object.defineProperty(window, 'launchQueue', { configurable: true,
+  value: { setConsumer: f => { window.launched = f; } } });
+// files pasted on the page, [[NAME, HEX]...]
+const PASTE = named => {
+  const list = new DataTransfer();
+  for (const [name, h] of named) list.items.add(new File([Uint8Array.from(h.match(/../g), x => parseInt(x, 16))], name));
+  const paste = new ClipboardEvent('paste', { clipboardData: list, bubbles: true });
+  // (Firefox gives a script's paste event a copy of its data without the files)
+  if (!paste.clipboardData?.files.length) Object.defineProperty(paste, 'clipboardData', { value: list });
+  document.querySelector('h1').dispatchEvent(paste);
+};
+// each member of a zip's directory: [name, its date as zip holds it (year, month, day)]
+function zipdates(zip) {
+  let end = zip.length - 22;
+  while (end > 0 && zip.readUInt32LE(end) !== 0x06054b50) end--;
+  const members = [];
+  for (let at = zip.readUInt32LE(end + 16); zip.readUInt32LE(at) === 0x02014b50;) {
+    const n = zip.readUInt16LE(at + 28), date = zip.readUInt16LE(at + 14);
+    members.push([zip.toString('utf8', at + 46, at + 46 + n), [(date >> 9) + 1980, (date >> 5) & 15, date & 31]]);
+    at += 46 + n + zip.readUInt16LE(at + 30) + zip.readUInt16LE(at + 32);
+  }
+  return members;
+}
 
 // visitedonce(T, MAXAGE): a copy of the served page (the files its worker
 // keeps, as its list names them, and the worker) in a folder of its own,
@@ -308,26 +333,6 @@ const rows = [
     t.expect(sha(await t.bytesof(card, 0)) === sha(consoled(path).after), "the download differs from the console's file");
   } },
 
-  { name: '200 MB file, no long pause', seconds: 300, only: 'chromium',
-    why: "long tasks and the heap's size are Chromium's alone (PerformanceLongTaskTiming, performance.memory)",
-    run: async t => {
-      // the page never stops for long, and its heap does not take the file
-      await t.open();
-      const path = bigfile();
-      await t.page.evaluate(() => {
-        window.pauses = [];
-        new PerformanceObserver(l => window.pauses.push(...l.getEntries().map(e => e.duration))).observe({ type: 'longtask' });
-        window.heapbefore = performance.memory.usedJSHeapSize;
-      });
-      await t.give([path]);
-      const [pause, heap] = await t.page.evaluate(() => [Math.max(0, ...window.pauses),
-        performance.memory.usedJSHeapSize - window.heapbefore]);
-      t.note(`a 200 MB file: its longest task of 50 ms or more took ${pause.toFixed(0)} ms (0: there was none);` +
-        ` the heap grew ${(heap / 1e6).toFixed(1)} MB`);
-      t.expect(pause < 200, `the page stopped for ${pause.toFixed(0)} ms`);
-      t.expect(heap < 20e6, `the heap grew by ${(heap / 1e6).toFixed(1)} MB`);
-    } },
-
   { name: '3 GB sparse file', seconds: 180, run: async t => {
     // no library object: its head alone is read
     await t.open();
@@ -340,19 +345,19 @@ const rows = [
     t.expect(card.verdict === REFUSED, card.verdict);
   } },
 
-  { name: "largest object's time", run: async t => {
+  { name: 'largest object in the engine, in the page', run: async t => {
     // through the engine (the page's holds no globals: the package's module
-    // is the same), timed in the page
+    // is the same): the result the console program gives (its pace is
+    // bench/page.mjs's)
     await t.open();
-    const took = await t.page.evaluate(async b64 => {
+    const said = await t.page.evaluate(async b64 => {
       const bytes = Uint8Array.from(atob(b64), c => c.charCodeAt(0));
       const { check } = await import('./npm/vexsum.mjs');
-      const begun = performance.now();
-      await check(bytes, 'largest.lib');
-      return performance.now() - begun;
+      const r = await check(bytes, 'largest.lib');
+      return [r.kind, r.stored, r.truecrc, r.at, r.lines.join('\n')];
     }, largest.toString('base64'));
-    t.note(`the largest object took ${took.toFixed(0)} ms in the page`);
-    t.expect(took < 1000, `${took.toFixed(0)} ms`);
+    const { lines } = consoled(infiles('largest.lib')[0]);
+    t.expect(JSON.stringify(said) === JSON.stringify(['corrected', '0000', 'BAA4', 524296, lines.join('\n')]), said.slice(0, 4));
   } },
 
   { name: "module in the browser, and the served page's policy", run: async t => {
@@ -436,9 +441,7 @@ const rows = [
 
   // a file removed, or changed, between the pick and its read: the page's
   // own words, never the browser's
-  { name: 'file removed after it was chosen', run: t => beforeread(t, 'removed'), only: 'chromium',
-    why: 'a fault of the page, open: Firefox words the failed read itself ("The operation was aborted."),' +
-      ' and the page shows that text' },
+  { name: 'file removed after it was chosen', run: t => beforeread(t, 'removed') },
   { name: 'file changed after it was chosen', run: t => beforeread(t, 'changed'), only: 'chromium',
     why: 'Firefox reads a file as it is at the read: the change is the file that it checks' },
 
@@ -598,22 +601,152 @@ const rows = [
   { name: 'paste and launch', run: async t => {
     // files pasted anywhere on the page, and those the system hands an
     // installed page (its launch queue, stood in for here), join the list
-    await t.page.evaluateOnNewDocument(() => Object.defineProperty(window, 'launchQueue', { configurable: true,
-      value: { setConsumer: f => { window.launched = f; } } }));
+    await t.page.evaluateOnNewDocument(LAUNCHQUEUE);
     await t.open();
-    await t.page.evaluate(h => {
-      const file = name => new File([Uint8Array.from(h.match(/../g), x => parseInt(x, 16))], name);
-      const list = new DataTransfer();
-      list.items.add(file('pasted.lib'));
-      const paste = new ClipboardEvent('paste', { clipboardData: list, bubbles: true });
-      // (Firefox gives a script's paste event a copy of its data without the files)
-      if (!paste.clipboardData?.files.length) Object.defineProperty(paste, 'clipboardData', { value: list });
-      document.querySelector('h1').dispatchEvent(paste);
+    const h = readFileSync(odd).toString('hex');
+    await t.page.evaluate(PASTE, [['pasted.lib', h]]);
+    await t.page.evaluate(b => {
+      const file = name => new File([Uint8Array.from(b.match(/../g), x => parseInt(x, 16))], name);
       window.launched({ files: [{ getFile: async () => file('launched.lib') }] });
-    }, readFileSync(odd).toString('hex'));
+    }, h);
     await settled(t.page, 2, 30000);
     const shown = (await cards(t.page, 2)).map(c => `${c.name}: ${c.verdict}`).sort();
     t.expect(shown.join('|') === `launched.lib: ${CORRECTED[0]}|pasted.lib: ${CORRECTED[0]}`, shown);
+  } },
+
+  { name: 'a launch with a file that cannot be read', run: async t => {
+    // each file of a launch its own card: the one the browser cannot read
+    // named, in the page's words, and the others checked
+    await t.page.evaluateOnNewDocument(LAUNCHQUEUE);
+    await t.open();
+    await t.page.evaluate(b => {
+      const file = name => new File([Uint8Array.from(b.match(/../g), x => parseInt(x, 16))], name);
+      const refused = async () => { throw new DOMException('the file is locked', 'NotReadableError'); };
+      window.launched({ files: [{ name: 'first.lib', getFile: async () => file('first.lib') },
+        { name: 'locked.lib', getFile: refused }, { name: 'last.lib', getFile: async () => file('last.lib') }] });
+    }, readFileSync(odd).toString('hex'));
+    await settled(t.page, 3, 30000).catch(() => {});
+    const shown = (await cards(t.page, 3)).map(c => [c.name, c.verdict]);
+    t.expect(JSON.stringify(shown) === JSON.stringify([['first.lib', CORRECTED[0]],
+      ['locked.lib', 'locked.lib could not be read (the file is locked): choose it again'], ['last.lib', CORRECTED[0]]]), shown);
+  } },
+
+  { name: 'one name, two picks', run: async t => {
+    // GAME.lib from two folders, one pick each (the picker gives no folder):
+    // each its own name in the list, the same on its card, its download and
+    // its member in the zip, where neither takes the other's place
+    await t.open();
+    const one = make('disk00/GAME.lib', readFileSync(odd)), two = make('disk02/GAME.lib', readFileSync(even));
+    // (another date each: two files, not one given twice)
+    utimesSync(one, 1e9, 1e9);
+    utimesSync(two, 1.5e9, 1.5e9);
+    await t.give([one]);
+    const shown = await t.give([two]);
+    const both = await cards(t.page, 2);
+    t.expect(JSON.stringify(both.map(c => [c.name, c.download, c.label])) === JSON.stringify([
+      ['GAME (2).lib', 'GAME (2).lib', 'Download GAME (2).lib'], ['GAME.lib', 'GAME.lib', 'Download GAME.lib']]), both);
+    t.expect((await t.bytesof(shown[0], 0))?.equals(consoled(two).after), "GAME (2).lib's download is not the second file");
+    const { held } = await t.zipall();
+    t.expect(Object.keys(held).join() === 'GAME.lib,GAME (2).lib' && held['GAME.lib'].equals(consoled(one).after) &&
+      held['GAME (2).lib'].equals(consoled(two).after), `zip: ${Object.keys(held)}`);
+  } },
+
+  { name: 'the same files picked twice', run: async t => {
+    // a file already in the list is skipped, and the page says so: alone,
+    // and beside a new one, in the tally
+    await t.open();
+    const two = [make('again/A.lib', readFileSync(odd)), make('again/B.lib', readFileSync(even))];
+    await t.give(two);
+    const want = 'Nothing new: 2 files already in the list, skipped.';
+    await (await t.page.$('#files')).uploadFile(...two);
+    await t.page.waitForFunction(w => document.getElementById('status').textContent === w, { timeout: 30000 }, want)
+      .catch(() => {});
+    t.expect(await status(t.page) === want && await count(t.page) === 2, `${await status(t.page)}; ${await count(t.page)} cards`);
+    const [card] = await t.give([...two, make('again/C.lib', readFileSync(odd))], { expect: 1 });
+    t.expect(card.name === 'C.lib' && await count(t.page) === 3, `${card.name}; ${await count(t.page)} cards`);
+    const tallied = '1 corrected, 0 already right, 0 not library objects, 0 errors; 2 files already in the list, skipped';
+    t.expect(await status(t.page) === tallied, await status(t.page));
+  } },
+
+  { name: 'a name past 255 bytes', run: async t => {
+    // 90 CJK characters, 274 bytes in UTF-8, as Windows and macOS allow:
+    // checked, and shown whole, on its card and as its download's name
+    await t.open();
+    const name = '日'.repeat(90) + '.lib';
+    await t.page.evaluate(PASTE, [[name, readFileSync(odd).toString('hex')]]);
+    await settled(t.page, 1, 30000).catch(() => {});
+    const [card] = await cards(t.page, 1);
+    t.expect(card?.name === name && card.verdict === CORRECTED[0] && card.download === name, card);
+  } },
+
+  { name: 'a file dated 1970 in the zip', run: async t => {
+    // zip holds no date before 1980: such a file is zipped dated the first
+    // day it can hold, beside one of today, and the zip is made
+    await t.open();
+    const old = make('dates/old.lib', readFileSync(odd)), now = make('dates/now.lib', readFileSync(even));
+    utimesSync(old, 0, 0);
+    await t.give([old, now]);
+    const { held, zip } = await t.zipall();
+    t.expect(Object.keys(held).join() === 'old.lib,now.lib' && held['old.lib'].equals(consoled(old).after),
+      `zip: ${Object.keys(held)}; ${await status(t.page)}`);
+    const dates = zip ? zipdates(zip) : [];
+    const year = new Date().getFullYear();
+    t.expect(JSON.stringify(dates.map(([n, d]) => [n, n === 'old.lib' ? d : d[0] >= year - 1])) ===
+      JSON.stringify([['old.lib', [1980, 1, 1]], ['now.lib', true]]), dates);
+  } },
+
+  { name: 'the new-version line', run: async t => {
+    // a page in the worker's charge, told of a new worker as it would be:
+    // the line says what Reload does to the list, offers the zip first while
+    // corrected files are not downloaded, is in view and moves nothing
+    await t.open();
+    await t.page.waitForFunction(() => navigator.serviceWorker.controller, { timeout: 20000 }).catch(() => {});
+    await t.page.reload();
+    await ready(t.page);
+    const announce = () => t.page.evaluate(() => {
+      document.getElementById('update')?.remove();
+      navigator.serviceWorker.dispatchEvent(new MessageEvent('message', { data: { fresh: 'vexsum-new' } }));
+    });
+    const where = () => t.page.evaluate(() => ['h1', '#zone', '#bar', '#results', 'footer'].map(s => {
+      const r = document.querySelector(s).getBoundingClientRect();
+      return [s, r.top, r.height].join(' ');
+    }));
+    // (where they are once the layout has settled: a scroll bar, a font)
+    const steady = async () => {
+      let last = JSON.stringify(await where());
+      for (let i = 0; i < 20; i++) {
+        await wait(100);
+        const now = JSON.stringify(await where());
+        if (now === last) break;
+        last = now;
+      }
+      return JSON.parse(last);
+    };
+    const inview = () => t.page.$eval('#update', e => {
+      const r = e.getBoundingClientRect();
+      return r.top >= 0 && r.bottom <= innerHeight && r.height > 0;
+    }).catch(() => false);
+    const line = () => t.page.$eval('#update', e => [e.textContent, Array.from(e.querySelectorAll('button'), b => b.textContent)])
+      .catch(() => null);
+    const offered = [['A new version of vexsum is ready. Reload', ['Reload']],
+      ['A new version of vexsum is ready. Reloading empties the list: 2 corrected files are not downloaded yet. ' +
+        'Download all corrected firstReload now', ['Download all corrected first', 'Reload now']]];
+    for (const [i, want] of offered.entries()) {
+      if (i) await t.give([make('line/a.lib', readFileSync(odd)), make('line/b.lib', readFileSync(even))]);
+      const before = await steady();
+      await announce();
+      t.expect(JSON.stringify(await line()) === JSON.stringify(want), await line());
+      t.expect(JSON.stringify(await where()) === JSON.stringify(before), `${before} → ${await where()}`);
+      t.expect(await inview(), 'the line is not in view');
+    }
+    // a file corrected since: Reload now offers it first, and does not reload
+    await t.page.evaluate(() => { window.stayed = true; });
+    await t.give([make('line/c.lib', readFileSync(odd))]);
+    await t.page.evaluate(() => Array.from(document.querySelectorAll('#update button')).at(-1).click());
+    await wait(500);
+    t.expect(await t.page.evaluate(() => window.stayed === true), 'the page reloaded');
+    t.expect(/3 corrected files are not downloaded yet/.test((await line() || [''])[0]), await line());
+    t.expect(t.errors.length === 0, `the console: ${t.errors}`);
   } },
 
   { name: 'manifest as the browser reads it', only: 'chromium', why: CDP, run: async t => {
@@ -746,8 +879,8 @@ const rows = [
   } },
 
   { name: 'lie-fi', run: async t => {
-    // visited once, the page opens from its cache within 3 s while its
-    // server takes the connection and answers nothing
+    // visited once, the page opens from its cache while its server takes
+    // the connection and answers nothing (how soon: bench/page.mjs)
     const { page, port } = await visitedonce(t);
     const held = [];
     const liar = listen(socket => held.push(socket));
@@ -756,7 +889,6 @@ const rows = [
       t.page.setDefaultNavigationTimeout(10000);
       const took = await t.open(page);
       t.note(`lie-fi, the page was ready ${took.toFixed(0)} ms after it was asked for`);
-      t.expect(took < 3000, `ready after ${took.toFixed(0)} ms`);
     } finally {
       held.forEach(s => s.destroy());
       liar.close();
@@ -957,12 +1089,13 @@ async function run(row, at, name) {
     violations: () => page.evaluate(() => window.violations),
     // the download of the card at INDEX, or null where it offers none
     bytesof: (card, index) => card.download ? download(page, downloads, card.download, clickcard, index) : null,
-    // "Download all corrected" clicked: its members, and the blobs the page made meanwhile
+    // "Download all corrected" clicked: its members, the blobs the page
+    // made meanwhile, and the zip's bytes
     zipall: async () => {
       await page.evaluate(BLOBS);
       const zip = await download(page, downloads, 'vexsum-corrected.zip', clickzip);
       if (!zip) problems.push('no zip');
-      return { held: zip ? readzip(unzip, zip) : {}, made: await page.evaluate(() => window.made) };
+      return { held: zip ? readzip(unzip, zip) : {}, made: await page.evaluate(() => window.made), zip };
     },
   };
   const started = performance.now();

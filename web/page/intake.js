@@ -72,10 +72,12 @@ async function readhead(entry) {
   let bytes;
   try {
     bytes = new Uint8Array(await entry.file.slice(0, largestspan).arrayBuffer());
-  } catch (e) {
-    // the browser checks the file against what it was when chosen
-    if (e && (e.name === 'NotFoundError' || e.name === 'NotReadableError')) throw gone(entry);
-    throw e;
+  } catch {
+    // the browser checks the file against what it was when chosen, and
+    // refuses the read of one changed or removed since, each browser with
+    // an error and words of its own (NotFoundError, NotReadableError, or
+    // Firefox's AbortError, "The operation was aborted."): the page's words
+    throw gone(entry);
   }
   if (entry.file.size !== entry.size || bytes.length !== Math.min(entry.size, largestspan)) throw gone(entry);
   return bytes;

@@ -68,6 +68,7 @@ void puterr(const char *s); // to standard error, shown as it is on a console to
 trial trylock(FILE *f);    // done also where there are no locks; never gone
 void droplock(FILE *f);    // the lock that trylock took, let go
 void pausefor(unsigned ms);
+std::uint64_t clockms(); // a steady clock, in milliseconds from any start
 // from just before the field's write until its put-back check: a Ctrl-C or a
 // signal that ends or stops the run waits, and then takes effect as usual
 void holdsignals();

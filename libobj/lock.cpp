@@ -22,14 +22,16 @@ tryfile(const char *name)
 void
 openlocked(const char *name)
 {
-	// a queue of runs moves on within milliseconds; a long hold is polled gently
-	for (unsigned waited = 0, pause = 1;; waited += pause, pause = pause < 64 ? pause * 2 : 100) {
+	// a queue of runs moves on within milliseconds; a long hold is polled
+	// gently; the wait is told by the clock, since each try takes its time too
+	std::uint64_t start = clockms();
+	for (unsigned pause = 1;; pause = pause < 64 ? pause * 2 : 100) {
 		trial tried = tryfile(name);
 		if (tried == trial::done)
 			return;
 		if (tried == trial::gone)
 			goneerror(name);
-		if (tried == trial::failed || waited >= lockwait)
+		if (tried == trial::failed || clockms() - start >= lockwait)
 			ioerror(name);
 		pausefor(pause);
 	}

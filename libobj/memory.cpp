@@ -97,6 +97,12 @@ pausefor(unsigned)
 {
 }
 
+std::uint64_t
+clockms()
+{
+	return 0;
+}
+
 // the part of n bytes at byte at that the file holds
 static size_t
 within(size_t n, std::int64_t at)

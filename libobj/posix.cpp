@@ -241,6 +241,14 @@ droplock(FILE *f)
 	flock(fd, LOCK_UN);
 }
 
+std::uint64_t
+clockms()
+{
+	struct timespec t {};
+	clock_gettime(CLOCK_MONOTONIC, &t);
+	return static_cast<std::uint64_t>(t.tv_sec) * 1000 + static_cast<std::uint64_t>(t.tv_nsec) / 1000000;
+}
+
 void
 pausefor(unsigned ms)
 {

@@ -165,6 +165,12 @@ pausefor(unsigned ms)
 	Sleep(ms);
 }
 
+std::uint64_t
+clockms()
+{
+	return GetTickCount64();
+}
+
 // Ctrl-C and Ctrl-Break come on a thread of their own and end the process
 // at once, which could cut the field's write short: while it is held they
 // wait (1 holding, 2 holding with one come), and then end it as they would

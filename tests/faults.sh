@@ -162,16 +162,22 @@ hold() {
 	"${as[@]}" "${cmd[@]}" >/dev/null & holder=$!
 	until grep -q ":$(stat -c %i "$F") " /proc/locks || ! kill -0 $holder 2>/dev/null; do sleep 0.01; done
 }
-# lockedby HOW [USER]: the program W on $F while it is held as hold says;
+# lockedby HOW [USER]: the program W on $F (after pre, when set) while it is held as hold says;
 # the run must give up after its wait, WMS ms, not before and not much after
 lockedby() {
 	hold "$@"
 	local start; start=$(date +%s%N)
-	timeout 30 "$W" "$F"; local s=$?
+	timeout 30 "${pre[@]}" "$W" "$F"; local s=$?
 	local took=$((($(date +%s%N) - start) / 1000000))
 	[ $took -ge $((WMS - 100)) ] && [ $took -le $((WMS + 3000)) ] || echo "gave up after $took ms" >&2
 	kill $holder
 	return $s
+}
+# slowtries: lockedby flock, with each of the run's tries at the lock taking
+# 200 ms, as they may under load: its wait is still told by the clock
+slowtries() {
+	local pre=(env ASAN_OPTIONS=detect_leaks=0 strace -qq -o /dev/null -einject=flock:delay_exit=200000)
+	lockedby flock
 }
 # awhile HOW: vexsum on $F while another program holds it as hold says for a
 # second; the run must wait for it, holding nothing meanwhile (another's flock
@@ -535,6 +541,7 @@ locked            | odd      | lockedby flock                        | 1 | FILE:
 # vexsum's own wait, ten seconds (the rows above and below meet a program
 # built to wait less)
 slow-lock-bound   | odd      | W=$V WMS=10000 lockedby flock         | 1 | FILE: {EWOULDBLOCK}\n | =
+slow-tries        | odd      | slowtries                             | 1 | FILE: {EWOULDBLOCK}\n | =
 locked-by-reader  | odd      | lockedby flock 65534                  | 1 root | FILE: {EWOULDBLOCK}\n | =
 lockf-held        | odd      | lockedby lockf                        | 1 | FILE: {EWOULDBLOCK}\n | =
 # a run that waits holds nothing, polls at once and then gently; so for a

@@ -91,8 +91,8 @@ export async function serve(folder, { port = 0, maxage = 0 } = {}) {
     close: () => { server.closeAllConnections(); return new Promise(done => server.close(done)); } };
 }
 
-// the page's tally once a batch is done
-export const tally = /^\d+ corrected, \d+ already right, \d+ not (a library object|library objects), \d+ errors?$/;
+// the page's tally once a batch is done (English groups thousands: 1,409)
+export const tally = /^[\d,]+ corrected, [\d,]+ already right, [\d,]+ not (a library object|library objects), [\d,]+ errors?$/;
 
 // opened(PAGE, ADDRESS): the page loaded afresh and ready; how long that took, in ms
 export async function opened(page, address) {

@@ -62,13 +62,20 @@ add_custom_command(OUTPUT vexsum.js
 set(languages de es fr it nl pl pt)
 list(TRANSFORM languages PREPEND ${PROJECT_SOURCE_DIR}/web/page/words/ OUTPUT_VARIABLE wordtables)
 list(TRANSFORM wordtables APPEND .json)
+# and its manifest in each, vexsum-LANG.webmanifest
 set(wordscripts ${languages})
 list(TRANSFORM wordscripts PREPEND words-)
 list(TRANSFORM wordscripts APPEND .js)
+set(manifests ${languages})
+list(TRANSFORM manifests PREPEND vexsum-)
+list(TRANSFORM manifests APPEND .webmanifest)
+list(APPEND wordscripts ${manifests})
 find_program(NODE node REQUIRED)
 add_custom_command(OUTPUT ${wordscripts}
-	COMMAND ${NODE} ${PROJECT_SOURCE_DIR}/web/tools/words.js ${PROJECT_BINARY_DIR} ${wordtables}
-	DEPENDS ${PROJECT_SOURCE_DIR}/web/tools/words.js ${wordtables} VERBATIM)
+	COMMAND ${NODE} ${PROJECT_SOURCE_DIR}/web/tools/words.js ${PROJECT_BINARY_DIR}
+		${PROJECT_SOURCE_DIR}/web/page/vexsum.webmanifest ${wordtables}
+	DEPENDS ${PROJECT_SOURCE_DIR}/web/tools/words.js ${PROJECT_SOURCE_DIR}/web/page/vexsum.webmanifest ${wordtables}
+	VERBATIM)
 add_custom_command(OUTPUT npm/vexsum.mjs
 	COMMAND ${bundle} --format=esm --outfile=npm/vexsum.mjs ${PROJECT_SOURCE_DIR}/web/engine.js
 	DEPENDS vexsum ${js}/node_modules/.bin/esbuild ${PROJECT_SOURCE_DIR}/web/engine.js VERBATIM)

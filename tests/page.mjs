@@ -291,7 +291,8 @@ async function pseudo(t) {
   for (const name of [...own, 'sw.js']) copyFileSync(join(build, name), join(copy, name));
   const table = join(work, 'es.json');
   writeFileSync(table, JSON.stringify(PSEUDO));
-  spawnSync(process.execPath, [join(dirname(new URL(import.meta.url).pathname), '..', 'web', 'tools', 'words.js'), copy, table]);
+  spawnSync(process.execPath, [join(dirname(new URL(import.meta.url).pathname), '..', 'web', 'tools', 'words.js'), copy,
+    join(build, 'vexsum.webmanifest'), table]);
   const apart = await serve(copy);
   try {
     await t.page.evaluateOnNewDocument(LANGUAGES, ['es']);
@@ -976,6 +977,12 @@ const rows = [
     await t.page.evaluateOnNewDocument(LANGUAGES, ['pl-PL', 'pl', 'en']);
     await inlanguage(t, 'pl');
     t.expect(await t.page.title() === WORDS.pl.title, `title ${await t.page.title()}`);
+    if (t.at === 'served') {
+      const manifest = await t.page.$eval('link[rel=manifest]', e => e.href);
+      const own = JSON.parse(readFileSync(join(build, basename(manifest)), 'utf8'));
+      t.expect(own.name === WORDS.pl.title && own.description === WORDS.pl.description && own.lang === 'pl',
+        `${manifest}: ${own.name}`);
+    }
     const [, pick] = await givein(t, [odd, right2, notes, ...refusedsix()]);
     t.expect(pick === 'Wybierz pliki', `the picker says ${pick}`);
     const line = await status(t.page);

@@ -1024,6 +1024,22 @@ const rows = [
     t.expect(!found.length, found.join('; '));
     if (process.env.LANGSHOTS) await t.page.screenshot({ path: join(process.env.LANGSHOTS, `${lang}-${which}.png`), fullPage: false });
   } })),
+  { name: 'touch targets', run: async t => {
+    // under a finger, every control the page shows at least 44 px each way
+    await t.page.setViewport({ width: 375, height: 740, hasTouch: true, isMobile: true });
+    await t.open();
+    if (!await t.page.evaluate(() => matchMedia('(pointer: coarse)').matches)) {
+      t.skip('this browser, driven so, reports no coarse pointer');
+      return;
+    }
+    await t.give([odd, even, notes, ...refusedsix()]);
+    await t.page.evaluate(() => { document.querySelector('#results details').open = true; });
+    const small = await t.page.evaluate(() => Array.from(document.querySelectorAll(
+      'a, button, summary, select, label:has(input[type=checkbox]), label[for]')).filter(e => e.checkVisibility())
+      .map(e => [e.textContent.trim().slice(0, 30), e.getBoundingClientRect()])
+      .filter(([, r]) => r.height < 44 || r.width < 44).map(([words, r]) => `${words} ${r.width.toFixed(0)}×${r.height.toFixed(0)}`));
+    t.expect(!small.length, small.join('; '));
+  } },
   ...(screenshot ? [{ name: 'screenshot', only: 'chromium', why: "one picture, Chromium's, for the README", run: async t => {
     await t.page.setViewport({ width: 900, height: 900 });
     await t.open();

@@ -1040,6 +1040,22 @@ const rows = [
       .filter(([, r]) => r.height < 44 || r.width < 44).map(([words, r]) => `${words} ${r.width.toFixed(0)}×${r.height.toFixed(0)}`));
     t.expect(!small.length, small.join('; '));
   } },
+  { name: 'a way past the list', run: async t => {
+    // after the actions, one Tab stop leads past a hundred cards to the footer
+    await t.open();
+    await t.give(many);
+    const stops = await t.page.evaluate(() => {
+      const skip = document.getElementById('skip');
+      return skip.checkVisibility() ? Array.from(document.querySelectorAll('a, button, summary, input, select'))
+        .filter(e => e.checkVisibility() && e.tabIndex >= 0).indexOf(skip) : -1;
+    });
+    t.expect(stops >= 0 && stops < 10, `the way past the list is Tab stop ${stops}`);
+    await t.page.focus('#skip');
+    await t.page.keyboard.press('Enter');
+    await t.page.keyboard.press('Tab');
+    const at = await t.page.evaluate(() => [document.activeElement.closest('footer') !== null, document.activeElement.outerHTML.slice(0, 60)]);
+    t.expect(at[0], `after the way past the list, Tab goes to ${at[1]}`);
+  } },
   ...(screenshot ? [{ name: 'screenshot', only: 'chromium', why: "one picture, Chromium's, for the README", run: async t => {
     await t.page.setViewport({ width: 900, height: 900 });
     await t.open();

@@ -1056,6 +1056,24 @@ const rows = [
     const at = await t.page.evaluate(() => [document.activeElement.closest('footer') !== null, document.activeElement.outerHTML.slice(0, 60)]);
     t.expect(at[0], `after the way past the list, Tab goes to ${at[1]}`);
   } },
+  { name: 'a cue while a folder is read', only: 'chromium', why: NOFOLDER, run: async t => {
+    // said as soon as the folder control is used, until the files come or
+    // the pick is cancelled
+    await t.open();
+    for (const end of ['cancel', 'accept']) {
+      const [chooser] = await Promise.all([t.page.waitForFileChooser(), t.page.click('.folder')]);
+      const said = await status(t.page);
+      t.expect(said === 'Reading the folder…', `${end}: while the folder is read: ${said}`);
+      if (end === 'cancel') {
+        await chooser.cancel();
+        await t.page.waitForFunction(() => document.getElementById('status').textContent === 'Ready.', { timeout: 5000 })
+          .catch(() => t.expect(false, 'the cue stays after the pick was cancelled'));
+      } else {
+        await chooser.accept([dirname(many[0])]);
+        await settled(t.page, many.length);
+      }
+    }
+  } },
   ...(screenshot ? [{ name: 'screenshot', only: 'chromium', why: "one picture, Chromium's, for the README", run: async t => {
     await t.page.setViewport({ width: 900, height: 900 });
     await t.open();

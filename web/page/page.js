@@ -27,6 +27,16 @@ ui.picker.addEventListener('change', () => {
   take(picked(ui.picker.files));
   ui.picker.value = '';
 });
+// the browser takes a while to hand over a folder's files, the page frozen
+// meanwhile: it says so first, until they come or the pick is cancelled
+let beforefolder = null;
+ui.folder.addEventListener('click', () => {
+  beforefolder = ui.status.dataset.words ? [ui.status.dataset.words, ui.status.wordsvalues] : null;
+  tell('readingfolder');
+});
+ui.folder.addEventListener('cancel', () => {
+  if (beforefolder) tell(...beforefolder);
+});
 ui.folder.addEventListener('change', () => {
   take(pickedfolder(ui.folder.files));
   ui.folder.value = '';

@@ -1035,7 +1035,9 @@ const rows = [
     await t.give([odd, even, notes, ...refusedsix()]);
     await t.page.evaluate(() => { document.querySelector('#results details').open = true; });
     const small = await t.page.evaluate(() => Array.from(document.querySelectorAll(
-      'a, button, summary, select, label:has(input[type=checkbox]), label[for]')).filter(e => e.checkVisibility())
+      'a, button, summary, select, label:has(input[type=checkbox]), label[for]'))
+      // (the keyboard's way past the list is seen only with the focus)
+      .filter(e => e.checkVisibility() && !e.matches('.skip:not(:focus)'))
       .map(e => [e.textContent.trim().slice(0, 30), e.getBoundingClientRect()])
       .filter(([, r]) => r.height < 44 || r.width < 44).map(([words, r]) => `${words} ${r.width.toFixed(0)}×${r.height.toFixed(0)}`));
     t.expect(!small.length, small.join('; '));

@@ -54,11 +54,32 @@ set(bundle env NODE_PATH=${js}/node_modules ${js}/node_modules/.bin/esbuild --bu
 file(GLOB pagemodules CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/web/page/*.js)
 add_custom_command(OUTPUT vexsum.js
 	COMMAND ${bundle} --format=iife --outfile=vexsum.js ${PROJECT_SOURCE_DIR}/web/page/page.js
-	DEPENDS vexsum ${js}/node_modules/.bin/esbuild ${PROJECT_SOURCE_DIR}/web/engine.js ${pagemodules} VERBATIM)
+	DEPENDS vexsum ${js}/node_modules/.bin/esbuild ${PROJECT_SOURCE_DIR}/web/engine.js ${pagemodules}
+		${PROJECT_SOURCE_DIR}/web/page/words/en.json VERBATIM)
+# the page's words: English inside vexsum.js, each other language in a
+# script of its own, words-LANG.js, loaded only when it is the one in use
+# (web/tools/words.js)
+set(languages de es fr it nl pl pt)
+list(TRANSFORM languages PREPEND ${PROJECT_SOURCE_DIR}/web/page/words/ OUTPUT_VARIABLE wordtables)
+list(TRANSFORM wordtables APPEND .json)
+# and its manifest in each, vexsum-LANG.webmanifest
+set(wordscripts ${languages})
+list(TRANSFORM wordscripts PREPEND words-)
+list(TRANSFORM wordscripts APPEND .js)
+set(manifests ${languages})
+list(TRANSFORM manifests PREPEND vexsum-)
+list(TRANSFORM manifests APPEND .webmanifest)
+list(APPEND wordscripts ${manifests})
+find_program(NODE node REQUIRED)
+add_custom_command(OUTPUT ${wordscripts}
+	COMMAND ${NODE} ${PROJECT_SOURCE_DIR}/web/tools/words.js ${PROJECT_BINARY_DIR}
+		${PROJECT_SOURCE_DIR}/web/page/vexsum.webmanifest ${wordtables}
+	DEPENDS ${PROJECT_SOURCE_DIR}/web/tools/words.js ${PROJECT_SOURCE_DIR}/web/page/vexsum.webmanifest ${wordtables}
+	VERBATIM)
 add_custom_command(OUTPUT npm/vexsum.mjs
 	COMMAND ${bundle} --format=esm --outfile=npm/vexsum.mjs ${PROJECT_SOURCE_DIR}/web/engine.js
 	DEPENDS vexsum ${js}/node_modules/.bin/esbuild ${PROJECT_SOURCE_DIR}/web/engine.js VERBATIM)
-add_custom_target(scripts ALL DEPENDS vexsum.js npm/vexsum.mjs)
+add_custom_target(scripts ALL DEPENDS vexsum.js npm/vexsum.mjs ${wordscripts})
 # the console program on Node's own file system, in one file (without, it
 # would fetch() its .wasm, which Node cannot), its status Node's; what Node
 # cannot do as the system does is web/npm/node.js's
@@ -80,7 +101,6 @@ configure_file(web/npm/README.md npm/README.md COPYONLY)
 configure_file(web/npm/vexsum.d.mts npm/vexsum.d.mts COPYONLY)
 configure_file(${PROJECT_BINARY_DIR}/vexsum.1 npm/vexsum.1 COPYONLY)
 # the icons of the installed page, drawn by web/tools/icons.js
-find_program(NODE node REQUIRED)
 add_custom_command(OUTPUT icon.svg icon-192.png icon-512.png
 	COMMAND ${NODE} ${PROJECT_SOURCE_DIR}/web/tools/icons.js ${PROJECT_BINARY_DIR}
 	DEPENDS ${PROJECT_SOURCE_DIR}/web/tools/icons.js VERBATIM)
@@ -100,7 +120,8 @@ configure_file(LICENSE LICENSE COPYONLY)
 # The page's own files, the one list of them: its service worker keeps
 # these for a visit offline, and the web zip holds them, the worker and
 # the licences (tests/webpackage.sh is given both lists)
-set(pagefiles vexsum.html vexsum.css vexsum.js vexsum.webmanifest icon.svg icon-192.png icon-512.png manual.html index.html)
+set(pagefiles vexsum.html vexsum.css vexsum.js ${wordscripts} vexsum.webmanifest icon.svg icon-192.png icon-512.png
+	manual.html index.html)
 set(webfiles ${pagefiles} sw.js LICENSE)
 # the worker, with the list and the name of its cache: the version and a
 # hash of the files, so that a new build is a new worker with a cache of

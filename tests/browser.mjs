@@ -91,8 +91,9 @@ export async function serve(folder, { port = 0, maxage = 0 } = {}) {
     close: () => { server.closeAllConnections(); return new Promise(done => server.close(done)); } };
 }
 
-// the page's tally once a batch is done (and the files given again, which it skipped)
-export const tally = /^\d+ corrected, \d+ already right, \d+ not (a library object|library objects), \d+ errors?(; \d+ files? already in the list, skipped)?$/;
+// the page's tally once a batch is done (and the files given again, which it
+// skipped); English groups thousands: 1,409
+export const tally = /^[\d,]+ corrected, [\d,]+ already right, [\d,]+ not (a library object|library objects), [\d,]+ errors?(; [\d,]+ files? already in the list, skipped)?$/;
 
 // opened(PAGE, ADDRESS): the page loaded afresh and ready; how long that took, in ms
 export async function opened(page, address) {

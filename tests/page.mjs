@@ -247,6 +247,115 @@ const RAW = ['NotReadableError', 'NotFoundError', 'network error', 'operation wa
 const CDP = 'Firefox is driven over WebDriver BiDi, which has no such command (a Chrome DevTools Protocol one)';
 const NOFOLDER = "Firefox's WebDriver BiDi cannot give an input a folder (input.setFiles refuses a directory)";
 
+// The page's tables of words, and a browser that reads the languages given first
+const wordsdir = join(dirname(new URL(import.meta.url).pathname), '..', 'web', 'page', 'words');
+const WORDS = Object.fromEntries(['en', 'de', 'es', 'fr', 'it', 'nl', 'pl', 'pt'].map(lang =>
+  [lang, JSON.parse(readFileSync(join(wordsdir, `${lang}.json`), 'utf8'))]));
+const LANGUAGES = tags => {
+  Object.defineProperty(navigator, 'languages', { get: () => tags });
+  Object.defineProperty(navigator, 'language', { get: () => tags[0] });
+};
+const right2 = make('right2.lib', consoled(even).after);
+let refusedmade;
+const refusedsix = () => refusedmade ||= Array.from({ length: 6 }, (_, i) => make(`n${i}.txt`, Buffer.from('no object\n')));
+
+// inlanguage(T, LANG, ADDRESS, READY): the page opened, in LANG's words once ready
+async function inlanguage(t, lang, address = t.where, said = WORDS[lang].ready) {
+  await t.page.goto(address);
+  await t.page.waitForFunction((l, r) => document.documentElement.lang === l &&
+    document.getElementById('status')?.textContent === r, { timeout: 30000 }, lang, said);
+}
+
+// givein(T, PATHS): the files through the picker, in any language, and the
+// batch waited for; the words of the picker
+async function givein(t, paths) {
+  const before = await count(t.page);
+  await (await t.page.$('#files')).uploadFile(...paths);
+  await t.page.waitForFunction(n => document.querySelectorAll('#results li').length === n &&
+    document.getElementById('meter').hidden, { timeout: 60000, polling: 50 }, before + paths.length);
+  return [null, await t.page.$eval('.pick', e => e.textContent)];
+}
+
+// the made-up language: each English letter accented, each sentence a third
+// longer and in brackets; the placeholders kept
+const ACCENTED = Object.fromEntries([...'abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ']
+  .map((c, i) => [c, [...'àƀçđéƒĝĥîĵķĺɱñöþǫŕšţûṽŵẋýžÀƁÇĐÉƑĜĤÎĴĶĹṀÑÖÞǪŔŠŢÛṼŴẊÝŽ'][i]]));
+const pseudoof = words => '⟦' + words.split(/(\{\w+\})/).map((piece, i) => (i % 2 ? piece
+  : [...piece].map(c => ACCENTED[c] || c).join(''))).join('') + '·'.repeat(Math.ceil(words.length / 3)) + '⟧';
+const PSEUDO = Object.fromEntries(Object.entries(WORDS.en).map(([key, entry]) => [key, typeof entry === 'string'
+  ? pseudoof(entry) : Object.fromEntries(Object.entries(entry).map(([form, words]) => [form, pseudoof(words)]))]));
+
+// what the page shows that is not in the made-up language: its visible
+// text, its title, labels and the drop cue, with the names and bytes of
+// files, the archive's name and the program's lines (marked not to be
+// translated) aside
+const UNSAID = () => {
+  const english = text => /[A-Za-z]/.test(text.replace(/\b(vexsum-corrected\.zip|[\w-]+\.(lib|txt)|[0-9A-F]{2,4})\b/g, ''));
+  const found = [];
+  const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+  for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+    const parent = node.parentElement;
+    if (!node.textContent.trim() || parent.closest('[translate=no], option, noscript, script')) continue;
+    if (!parent.checkVisibility() && !parent.closest('#said')) continue;
+    if (english(node.textContent)) found.push(node.textContent.trim());
+  }
+  for (const e of document.querySelectorAll('[aria-label]')) if (english(e.getAttribute('aria-label'))) found.push(e.getAttribute('aria-label'));
+  if (english(document.title)) found.push(document.title);
+  if (english(document.body.dataset.drop || 'none')) found.push(`drop: ${document.body.dataset.drop}`);
+  return found;
+};
+
+// pseudo(T): every state of the page in the made-up language, from a copy
+// of the page whose Spanish table is the made-up one (Spanish lists
+// without a word between names): the first screen, a
+// batch with each kind of verdict and more files to look at than are
+// named, a file changed after its verdict, Clear and Undo, a new version
+async function pseudo(t) {
+  const own = readFileSync(join(build, 'sw.js'), 'utf8').match(/const own = '([^']*)'/)[1].split(' ');
+  const copy = mkdtempSync(join(work, 'pseudo-'));
+  for (const name of [...own, 'sw.js']) copyFileSync(join(build, name), join(copy, name));
+  const table = join(work, 'es.json');
+  writeFileSync(table, JSON.stringify(PSEUDO));
+  spawnSync(process.execPath, [join(dirname(new URL(import.meta.url).pathname), '..', 'web', 'tools', 'words.js'), copy,
+    join(build, 'vexsum.webmanifest'), table]);
+  const apart = await serve(copy);
+  try {
+    await t.page.evaluateOnNewDocument(LANGUAGES, ['es']);
+    const states = [];
+    const look = async state => {
+      const left = await t.page.evaluate(UNSAID);
+      if (left.length) states.push(`${state}: ${[...new Set(left)].join(' | ')}`);
+    };
+    await inlanguage(t, 'es', `${apart.url}vexsum.html`, PSEUDO.ready);
+    await look('first screen');
+    const later = make('later-p.lib', readFileSync(odd));
+    await givein(t, [odd, even, right2, notes, later, ...refusedsix()]);
+    await t.page.evaluate(() => document.querySelectorAll('#results details').forEach(d => { d.open = true; }));
+    await look('a batch');
+    writeFileSync(later, Buffer.concat([Buffer.from('X'), readFileSync(later).subarray(1)]));
+    await t.page.evaluate(() => Array.from(document.querySelectorAll('#results li'))
+      .find(li => li.querySelector('h2').textContent === 'later-p.lib').querySelector('a.download').click());
+    await t.page.waitForSelector('#results .verdict.changed', { timeout: 10000 });
+    await look('a file changed after its verdict');
+    await t.page.click('#only');
+    await look('the filter on');
+    await t.page.click('#clear');
+    await look('cleared');
+    await t.page.click('#undo');
+    await look('back');
+    // the new-version line, as a new worker's word brings it to a page in its charge
+    await t.page.evaluate(CONTROLLED);
+    await inlanguage(t, 'es', `${apart.url}vexsum.html`, PSEUDO.ready);
+    await givein(t, [odd, even]);
+    await t.page.evaluate(() => navigator.serviceWorker.dispatchEvent(new MessageEvent('message', { data: { fresh: 'new' } })));
+    await t.page.waitForSelector('#update', { timeout: 10000 }).catch(() => states.push('no new-version line'));
+    await look('a new version');
+    t.expect(!states.length, states.join('; '));
+  } finally {
+    await apart.close();
+  }
+}
+
 const rows = [
   { name: 'largest object made', run: t => t.expect(largest.length === 524298, `${largest.length} bytes`) },
 
@@ -992,6 +1101,113 @@ const rows = [
     }
   } },
 
+  // the page in each language: chosen from the browser's, or on the menu
+  // and kept; every word the page shows in a made-up language built from
+  // the English table, in both browsers; each real language at a phone's
+  // width, nothing wider than the screen, and axe content
+  { name: 'language from the browser, from disk too', at: ['served', 'disk'], run: async t => {
+    await t.page.evaluateOnNewDocument(LANGUAGES, ['pl-PL', 'pl', 'en']);
+    await inlanguage(t, 'pl');
+    t.expect(await t.page.title() === WORDS.pl.title, `title ${await t.page.title()}`);
+    if (t.at === 'served') {
+      const manifest = await t.page.$eval('link[rel=manifest]', e => e.href);
+      const own = JSON.parse(readFileSync(join(build, basename(manifest)), 'utf8'));
+      t.expect(own.name === WORDS.pl.title && own.description === WORDS.pl.description && own.lang === 'pl',
+        `${manifest}: ${own.name}`);
+    }
+    const [, pick] = await givein(t, [odd, right2, notes, ...refusedsix()]);
+    t.expect(pick === 'Wybierz pliki', `the picker says ${pick}`);
+    const line = await status(t.page);
+    t.expect(line === '1 poprawiony, 1 już poprawny, 7 nierozpoznanych, 0 błędów', line);
+    const more = await t.page.$eval('#attention', e => e.textContent);
+    t.expect(/^Nierozpoznane: ([\w.]+, ){3}[\w.]+ i [\w.]+ oraz 2 inne\.$/.test(more), more);
+  } },
+  { name: 'language from the menu, kept', run: async t => {
+    await t.page.evaluateOnNewDocument(LANGUAGES, ['en-GB', 'en']);
+    await t.open();
+    await givein(t, [odd, notes]);
+    await t.page.select('#language', 'fr');
+    await t.page.waitForFunction(() => document.documentElement.lang === 'fr', { timeout: 10000 });
+    const shown = await t.page.evaluate(() => [document.getElementById('status').textContent,
+      document.querySelector('#results li.refused .verdict').textContent, document.querySelector('.pick').textContent]);
+    t.expect(shown.join('|') === `1 corrigé, 0 déjà bon, 1 non reconnu, 0 erreur|${WORDS.fr.notlibrary}|Choisir des fichiers`,
+      shown.join('|'));
+    try {
+      await inlanguage(t, 'fr');
+      t.expect(await t.page.$eval('#language', e => e.value) === 'fr', 'the menu forgot French');
+    } finally {
+      // (the next rows' pages choose from the browser's languages again)
+      await t.page.evaluate(() => localStorage.clear());
+    }
+  } },
+  { name: 'every word in the pseudo-language', run: t => pseudo(t) },
+  ...Object.keys(WORDS).map(lang => ({ name: `${lang} at a phone's width`, run: async t => {
+    await t.page.setViewport({ width: 375, height: 740, hasTouch: true, isMobile: true });
+    await t.page.evaluateOnNewDocument(LANGUAGES, [lang]);
+    await inlanguage(t, lang);
+    await givein(t, [odd, even, right2, notes, ...refusedsix()]);
+    const wide = await t.page.evaluate(() => [document.documentElement.scrollWidth, innerWidth,
+      Array.from(document.querySelectorAll('body *')).filter(e => e.getBoundingClientRect().right > innerWidth + 1)
+        .map(e => e.tagName + (e.id ? '#' + e.id : '')).slice(0, 5)]);
+    t.expect(wide[0] <= wide[1] && !wide[2].length, `${wide[0]} px wide at ${wide[1]}: ${wide[2]}`);
+    await t.page.evaluate(readFileSync(axe, 'utf8'));
+    const found = await t.page.evaluate(() => window.axe.run(document).then(r => r.violations
+      .filter(v => ['serious', 'critical'].includes(v.impact)).map(v => `${v.id}: ${v.nodes.map(n => n.target).join(', ')}`)));
+    t.expect(!found.length, found.join('; '));
+    if (process.env.LANGSHOTS) await t.page.screenshot({ path: join(process.env.LANGSHOTS, `${lang}-${which}.png`), fullPage: false });
+  } })),
+  { name: 'touch targets', run: async t => {
+    // under a finger, every control the page shows at least 44 px each way
+    await t.page.setViewport({ width: 375, height: 740, hasTouch: true, isMobile: true });
+    await t.open();
+    if (!await t.page.evaluate(() => matchMedia('(pointer: coarse)').matches)) {
+      t.skip('this browser, driven so, reports no coarse pointer');
+      return;
+    }
+    await t.give([odd, even, notes, ...refusedsix()]);
+    await t.page.evaluate(() => { document.querySelector('#results details').open = true; });
+    const small = await t.page.evaluate(() => Array.from(document.querySelectorAll(
+      'a, button, summary, select, label:has(input[type=checkbox]), label[for]'))
+      // (the keyboard's way past the list is seen only with the focus)
+      .filter(e => e.checkVisibility() && !e.matches('.skip:not(:focus)'))
+      .map(e => [e.textContent.trim().slice(0, 30), e.getBoundingClientRect()])
+      .filter(([, r]) => r.height < 44 || r.width < 44).map(([words, r]) => `${words} ${r.width.toFixed(0)}×${r.height.toFixed(0)}`));
+    t.expect(!small.length, small.join('; '));
+  } },
+  { name: 'a way past the list', run: async t => {
+    // after the actions, one Tab stop leads past a hundred cards to the footer
+    await t.open();
+    await t.give(many);
+    const stops = await t.page.evaluate(() => {
+      const skip = document.getElementById('skip');
+      return skip.checkVisibility() ? Array.from(document.querySelectorAll('a, button, summary, input, select'))
+        .filter(e => e.checkVisibility() && e.tabIndex >= 0).indexOf(skip) : -1;
+    });
+    t.expect(stops >= 0 && stops < 10, `the way past the list is Tab stop ${stops}`);
+    await t.page.focus('#skip');
+    await t.page.keyboard.press('Enter');
+    await t.page.keyboard.press('Tab');
+    const at = await t.page.evaluate(() => [document.activeElement.closest('footer') !== null, document.activeElement.outerHTML.slice(0, 60)]);
+    t.expect(at[0], `after the way past the list, Tab goes to ${at[1]}`);
+  } },
+  { name: 'a cue while a folder is read', only: 'chromium', why: NOFOLDER, run: async t => {
+    // said as soon as the folder control is used, until the files come or
+    // the pick is cancelled
+    await t.open();
+    for (const end of ['cancel', 'accept']) {
+      const [chooser] = await Promise.all([t.page.waitForFileChooser(), t.page.click('.folder')]);
+      const said = await status(t.page);
+      t.expect(said === 'Reading the folder…', `${end}: while the folder is read: ${said}`);
+      if (end === 'cancel') {
+        await chooser.cancel();
+        await t.page.waitForFunction(() => document.getElementById('status').textContent === 'Ready.', { timeout: 5000 })
+          .catch(() => t.expect(false, 'the cue stays after the pick was cancelled'));
+      } else {
+        await chooser.accept([dirname(many[0])]);
+        await settled(t.page, many.length);
+      }
+    }
+  } },
   ...(screenshot ? [{ name: 'screenshot', only: 'chromium', why: "one picture, Chromium's, for the README", run: async t => {
     await t.page.setViewport({ width: 900, height: 900 });
     await t.open();

@@ -6,7 +6,8 @@ import { FileError } from './changed.js';
 import { card, listattention, verdict } from './cards.js';
 import { addtozip, dropaside, putback, setaside } from './downloads.js';
 import { admit, newbook } from './names.js';
-import { count, reason, tell, ui } from './view.js';
+import { reason, tell, ui } from './view.js';
+import { put, rewrite, t, w } from './words.js';
 
 const state = {
   examine: null, // what the program makes of a file, once it has run in this browser
@@ -37,10 +38,10 @@ async function judge(entry) {
     const { head, result } = await state.examine(entry);
     return { ...verdict(result), lines: result.lines, head, after: result.bytes };
   } catch (e) {
-    if (e instanceof FileError) return { kind: 'failed', words: e.message };
+    if (e instanceof FileError) return { kind: 'failed', words: e.words };
     // the program ran, and failed: its lines say why
-    if (e.lines) return { kind: 'failed', words: `Could not fill ${entry.name}: ${e.message}; the file is unchanged`, lines: e.lines };
-    return { kind: 'failed', words: `Could not read ${entry.name}: ${reason(e)}` };
+    if (e.lines) return { kind: 'failed', words: w('cantfill', { name: entry.name, why: e.message }), lines: e.lines };
+    return { kind: 'failed', words: w('cantread', { name: entry.name, why: reason(e) }) };
   }
 }
 
@@ -91,7 +92,8 @@ const sayevery = 5000;
 // where the batch is, in the line and the bar at once, as its cards go in
 // (a change a file would lay the page out again for each); said now and then
 function progress() {
-  const words = `Working: ${Math.min(state.finished + 1, state.total)} of ${state.total}`;
+  const words = t('working', { done: Math.min(state.finished + 1, state.total), total: state.total });
+  delete ui.status.dataset.words;
   ui.status.textContent = words;
   ui.meter.max = state.total;
   ui.meter.value = state.finished;
@@ -99,18 +101,16 @@ function progress() {
   const now = performance.now();
   if (now - state.spoken >= sayevery) {
     state.spoken = now;
+    delete ui.said.dataset.words;
     ui.said.textContent = words;
   }
 }
 
-const tallyline = tally =>
-  count(tally.corrected, 'corrected', 'corrected') + ', ' +
-  count(tally.right, 'already right', 'already right') + ', ' +
-  count(tally.refused, 'not a library object', 'not library objects') + ', ' +
-  count(tally.failed, 'error', 'errors') +
-  (tally.skipped ? `; ${skippedwords(tally.skipped)}` : '');
-
-const skippedwords = n => `${count(n, 'file', 'files')} already in the list, skipped`;
+function tallyline(tally) {
+  const line = w('tally', Object.fromEntries(['corrected', 'right', 'refused', 'failed']
+    .map(kind => [kind, w(kind, { n: tally[kind] })])));
+  return tally.skipped ? w('tallyskipped', { tally: line, skipped: w('skipped', { n: tally.skipped }) }) : line;
+}
 
 async function runbatch() {
   const round = state.round;
@@ -138,7 +138,7 @@ async function runbatch() {
   } catch (e) {
     if (round !== state.round) return;
     shelve();
-    tell('Stopped: ' + reason(e));
+    tell('stopped', { why: reason(e) });
   }
   ui.meter.hidden = true;
   state.working = false;
@@ -152,7 +152,7 @@ export function take(list) {
   if (list.length === 0) return;
   if (!state.examine) {
     state.waiting.push(...list);
-    tell('Loading the program… then ' + count(state.waiting.length, 'file', 'files') + '.');
+    tell('loadingfiles', { n: state.waiting.length });
     return;
   }
   // a pick ends what Clear took
@@ -161,13 +161,13 @@ export function take(list) {
     ui.undo.hidden = true;
     dropaside();
   }
-  state.given = state.given.then(() => stamp(list)).then(() => start(list)).catch(e => tell('Stopped: ' + reason(e)));
+  state.given = state.given.then(() => stamp(list)).then(() => start(list)).catch(e => tell('stopped', { why: reason(e) }));
 }
 
 function start(list) {
   const { fresh, skipped } = admit(state.book, list);
   if (fresh.length === 0) {
-    if (!state.working) tell(`Nothing new: ${skippedwords(skipped.length)}.`);
+    if (!state.working) tell('nothingnew', { skipped: w('skipped', { n: skipped.length }) });
     else state.tally.skipped += skipped.length;
     return;
   }
@@ -183,7 +183,7 @@ function start(list) {
   state.tally = { corrected: 0, right: 0, refused: 0, failed: 0, skipped: skipped.length };
   state.newest = null;
   state.needs = [];
-  ui.said.textContent = `Checking ${count(state.total, 'file', 'files')}`;
+  put(ui.said, 'checking', { n: state.total });
   state.spoken = performance.now();
   runbatch();
 }
@@ -211,7 +211,7 @@ export function clear() {
   ui.results.replaceChildren();
   ui.clear.hidden = ui.filter.hidden = ui.attention.hidden = ui.zipall.hidden = ui.meter.hidden = true;
   ui.undo.hidden = state.cleared.cards.length === 0;
-  tell(left ? `Cleared; ${count(left, 'file was', 'files were')} not processed` : 'Cleared.');
+  tell(left ? w('clearedleft', { n: left }) : w('cleared'));
   ui.picker.focus();
 }
 
@@ -229,6 +229,7 @@ export function undo() {
   ui.attention.hidden = back.attention.length === 0;
   ui.undo.hidden = true;
   ui.clear.hidden = ui.filter.hidden = false;
-  tell(`The list is back: ${count(back.cards.length, 'file', 'files')}.`);
+  rewrite(ui.results);
+  tell('back', { n: back.cards.length });
   ui.clear.focus();
 }

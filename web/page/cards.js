@@ -6,19 +6,20 @@
 import { FileError, verify } from './changed.js';
 import { dropfromzip, objectlink, saved } from './downloads.js';
 import { basename } from './names.js';
-import { count, element, tell, ui } from './view.js';
+import { element, tell, ui } from './view.js';
+import { onlanguage, parts, put, w } from './words.js';
 
 const hex = bytes => Array.from(bytes, b => b.toString(16).toUpperCase().padStart(2, '0')).join(' ');
 
 // the program's result in words: its kind and sentence, and the bytes changed
 export function verdict(result) {
-  if (result.kind === 'notlibrary') return { kind: 'refused', words: 'Not a library object: left unchanged' };
-  if (result.kind === 'right')
-    return { kind: 'right', words: `CRC already right (${result.truecrc}): the file needs no change` };
-  const words = result.stored === result.truecrc
-    ? `CRC already right (${result.truecrc}); the unused half byte after it is now 0`
-    : `CRC corrected: was ${result.stored}, now ${result.truecrc}`;
-  return { kind: 'corrected', words, changed: `at byte ${result.at}: ${hex(result.before)} → ${hex(result.after)}` };
+  if (result.kind === 'notlibrary') return { kind: 'refused', words: w('notlibrary') };
+  if (result.kind === 'right') return { kind: 'right', words: w('alreadyright', { crc: result.truecrc }) };
+  const words = result.stored === result.truecrc ? w('halfbyte', { crc: result.truecrc })
+    : w('crccorrected', { was: result.stored, now: result.truecrc });
+  // (an offset as the program writes it, without a separator of thousands)
+  return { kind: 'corrected', words,
+    changed: w('atbyte', { at: String(result.at), before: hex(result.before), after: hex(result.after) }) };
 }
 
 // one file's card: the verdict first, then the bytes changed and the
@@ -29,14 +30,20 @@ const cardof = new WeakMap(); // each file's card, by its entry
 export function card(entry, judged) {
   const item = element('li');
   cardof.set(entry, item);
-  item.append(element('h2', '', entry.name), element('p', 'verdict ' + judged.kind, judged.words));
-  if (judged.changed) item.append(element('p', 'bytes', judged.changed));
+  const heading = element('h2', '', entry.name);
+  heading.translate = false;
+  item.append(heading, put(element('p', 'verdict ' + judged.kind), judged.words.key, judged.words.values));
+  if (judged.changed) {
+    const bytes = put(element('p', 'bytes'), judged.changed.key, judged.changed.values);
+    bytes.translate = false;
+    item.append(bytes);
+  }
   if (judged.kind === 'corrected') {
     // the head as the program left it, and the rest of the file as it is,
     // once the file is seen to be as it was when checked
     const name = basename(entry.name);
     const blob = new Blob([judged.after, entry.file.slice(judged.head.length)], { type: 'application/octet-stream' });
-    const link = objectlink(blob, name, 'download', 'Download ' + name);
+    const link = put(objectlink(blob, name, 'download'), 'download', { name });
     let seen = false;
     link.addEventListener('click', e => {
       if (seen) {
@@ -51,16 +58,20 @@ export function card(entry, judged) {
       }, error => {
         if (!(error instanceof FileError)) throw error;
         markchanged(error);
-        tell(error.message);
+        tell(error.words);
       });
     });
     item.append(link);
   }
   if (judged.lines) {
     const details = element('details');
-    details.append(element('summary', '', 'What the console program printed'));
+    details.append(put(element('summary'), 'printed'));
     details.addEventListener('toggle', () => {
-      if (details.open && !details.querySelector('pre')) details.append(element('pre', 'lines', judged.lines.join('\n')));
+      if (details.open && !details.querySelector('pre')) {
+        const lines = element('pre', 'lines', judged.lines.join('\n'));
+        lines.translate = false;
+        details.append(lines);
+      }
     });
     item.append(details);
   }
@@ -68,37 +79,54 @@ export function card(entry, judged) {
 }
 
 // the files that need attention, each a link to its card, under the tally:
-// the first few, then how many more, which the filter shows
+// the first few, then how many more, which the filter shows; again in
+// another language
 const few = 5;
+let needed = [];
+const piece = words => {
+  const made = document.createDocumentFragment();
+  made.append(...parts(words.key, words.values));
+  return made;
+};
 export function listattention(needs) {
+  needed = needs;
   const line = [];
   let named = 0;
-  for (const [kind, one, many] of [['refused', 'Not a library object: ', 'Not library objects: '], ['failed', 'Error: ', 'Errors: ']]) {
+  for (const [kind, key] of [['refused', 'needsrefused'], ['failed', 'needsfailed']]) {
     const these = needs.filter(n => n.kind === kind);
     if (these.length === 0 || named >= few) continue;
-    if (line.length) line.push(' ');
-    line.push(these.length === 1 ? one : many);
-    these.slice(0, few - named).forEach((n, i) => {
+    const names = these.slice(0, few - named).map(n => {
       const link = element('a', '', n.name);
       link.href = '#' + n.id;
-      line.push(...(i ? [', ', link] : [link]));
+      link.translate = false;
+      return link;
     });
-    named += Math.min(these.length, few - named);
-    line.push('.');
+    line.push(w(key, { n: these.length, names }));
+    named += names.length;
   }
-  if (needs.length > named) {
-    const more = element('button', 'more', `and ${count(needs.length - named, 'more', 'more')}`);
+  const out = [];
+  line.forEach((words, i) => {
+    if (i) out.push(' ');
+    const last = i === line.length - 1;
+    if (!last || needs.length === named) {
+      out.push(...parts('sentence', { words: piece(words) }));
+      return;
+    }
+    const more = put(element('button', 'more'), 'more', { n: needs.length - named });
     more.type = 'button';
     more.addEventListener('click', () => {
       ui.only.checked = true;
       ui.only.dispatchEvent(new Event('change'));
       ui.results.scrollIntoView();
     });
-    line.splice(line.length - 1, 1, ', ', more, '.');
-  }
-  ui.attention.replaceChildren(...line);
-  ui.attention.hidden = line.length === 0;
+    out.push(...parts('sentencemore', { words: piece(words), more }));
+  });
+  ui.attention.replaceChildren(...out);
+  ui.attention.hidden = out.length === 0;
 }
+onlanguage(() => {
+  if (!ui.attention.hidden) listattention(needed);
+});
 
 // a file changed after its verdict: its card says so, its download goes,
 // and so does its place in the zip
@@ -108,5 +136,5 @@ export function markchanged(error) {
   if (!item) return;
   const link = item.querySelector('a.download');
   if (link) link.remove();
-  if (!item.querySelector('.verdict.changed')) item.querySelector('.verdict').after(element('p', 'verdict changed', error.message));
+  if (!item.querySelector('.verdict.changed')) item.querySelector('.verdict').after(put(element('p', 'verdict changed'), error.words.key, error.words.values));
 }

@@ -2,17 +2,22 @@
 // chosen, or since its verdict, or not readable at all. One error, which
 // names the file and says why; the check made before a corrected file is
 // downloaded or zipped, that it is still as it was when checked.
+// (its words, to be put into words in the page's language, are its words)
+import { t, w } from './words.js';
+
 export class FileError extends Error {
-  constructor(entry, words) {
-    super(`${entry.name || entry.path} ${words}`);
+  constructor(entry, key, values = {}) {
+    const words = w(key, { name: entry.name || entry.path, ...values });
+    super(t(words.key, words.values));
     this.name = 'FileError';
     this.entry = entry;
+    this.words = words;
   }
 }
 
-export const gone = entry => new FileError(entry, 'changed or was removed after it was chosen: choose it again');
-export const changed = entry => new FileError(entry, 'changed after it was checked: choose it again');
-export const unreadable = (entry, why) => new FileError(entry, `could not be read (${why}): choose it again`);
+export const gone = entry => new FileError(entry, 'gone');
+export const changed = entry => new FileError(entry, 'changed');
+export const unreadable = (entry, why) => new FileError(entry, 'unreadable', { why });
 
 // that a file is still as it was when checked: its size and date as when
 // chosen, and its head read again the same (a browser that keeps what it

@@ -5,7 +5,8 @@
 // is one stream, which goes to a file the person chooses, through the
 // service worker to a download, or into a blob.
 import { FileError, rest, verify } from './changed.js';
-import { count, element, reason, tell, ui } from './view.js';
+import { element, reason, tell, ui } from './view.js';
+import { onlanguage, t } from './words.js';
 import { zipstream } from './zip.js';
 
 const zipname = 'vexsum-corrected.zip';
@@ -54,13 +55,14 @@ export function dropaside() {
   aside = null;
 }
 
-const zipwords = () => `Download all corrected (${count(fixed.length, 'file', 'files')})`;
+const zipwords = () => t('zipall', { n: fixed.length });
 
 // the button as the list now is
 function showzip() {
   if (!ui.zipall.disabled) ui.zipall.textContent = zipwords();
   ui.zipall.hidden = fixed.length < 2;
 }
+onlanguage(showzip);
 
 // a corrected file joins the zip: { entry, head, bytes }, head as read,
 // bytes after the run
@@ -178,19 +180,19 @@ async function savezip(list) {
 export async function downloadall() {
   const list = fixed.slice();
   ui.zipall.disabled = true;
-  ui.zipall.textContent = 'Making the zip…';
+  ui.zipall.textContent = t('making');
   try {
     const { cancelled, left } = await savezip(list);
     if (cancelled) {
-      tell(`${zipname} was not saved: no file was chosen.`);
+      tell('zipnotsaved', { zip: zipname });
       return [];
     }
     left.forEach(e => dropfromzip(e.entry));
     for (const one of list) if (!left.some(e => e.entry === one.entry)) one.saved = true;
-    if (left.length) tell(`Left out of ${zipname}: ` + left.map(e => e.message).join('; ') + '.');
+    if (left.length) tell('leftout', { zip: zipname, why: left.map(e => e.words) });
     return left;
   } catch (e) {
-    tell(`Could not make ${zipname}: ` + reason(e));
+    tell('zipfailed', { zip: zipname, why: reason(e) });
     if (!(e instanceof FileError)) return [];
     dropfromzip(e.entry);
     return [e];

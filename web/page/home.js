@@ -6,12 +6,13 @@
 // read, a file of the page's own that says so.
 import { unreadable } from './changed.js';
 import { reason } from './view.js';
+import { chosen, t } from './words.js';
 
 // each file of a launch read on its own: one that cannot be read is named,
 // and the rest go on
 function launched(handles) {
   return Promise.all(Array.from(handles, handle => handle.getFile().catch(e => {
-    const failed = { file: null, path: handle.name || 'a file' };
+    const failed = { file: null, path: handle.name || t('afile') };
     return Object.assign(failed, { failure: unreadable(failed, reason(e)) });
   })));
 }
@@ -20,7 +21,9 @@ export function athome(give) {
   if (location.protocol !== 'file:') {
     const link = document.createElement('link');
     link.rel = 'manifest';
-    link.href = 'vexsum.webmanifest';
+    // (in the language the page opens in: an installed page's name is its manifest's)
+    const lang = chosen();
+    link.href = lang === 'en' ? 'vexsum.webmanifest' : `vexsum-${lang}.webmanifest`;
     document.head.append(link);
   }
   if ('launchQueue' in window) {

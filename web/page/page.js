@@ -11,13 +11,14 @@ import { athome } from './home.js';
 import { dragover, dropped, examine, picked, pickedfolder } from './intake.js';
 import { keepforoffline } from './updates.js';
 import { reason, tell, ui } from './view.js';
+import { chosen, menu, put, speak } from './words.js';
 
 // the program, run once on nothing: a browser that cannot run it says so here
 async function load() {
   await check(new Uint8Array(0));
   ui.picker.disabled = ui.folder.disabled = false;
   ui.zone.classList.remove('waiting');
-  tell('Ready.');
+  tell('ready');
   performance.mark('vexsum ready'); // for bench/web: how long after it was asked for
   ready(examine);
 }
@@ -25,6 +26,16 @@ async function load() {
 ui.picker.addEventListener('change', () => {
   take(picked(ui.picker.files));
   ui.picker.value = '';
+});
+// the browser takes a while to hand over a folder's files, the page frozen
+// meanwhile: it says so first, until they come or the pick is cancelled
+let beforefolder = null;
+ui.folder.addEventListener('click', () => {
+  beforefolder = ui.status.dataset.words ? [ui.status.dataset.words, ui.status.wordsvalues] : null;
+  tell('readingfolder');
+});
+ui.folder.addEventListener('cancel', () => {
+  if (beforefolder) tell(...beforefolder);
 });
 ui.folder.addEventListener('change', () => {
   take(pickedfolder(ui.folder.files));
@@ -43,7 +54,7 @@ athome(files => take(picked(files)));
 window.addEventListener('dragover', dragover);
 window.addEventListener('drop', e => {
   dropped(e).then(take, err => {
-    tell('Could not read what was dropped: ' + reason(err));
+    tell('dropfailed', { why: reason(err) });
   });
 });
 // a page kept for Back keeps its downloads
@@ -51,9 +62,11 @@ window.addEventListener('pagehide', e => {
   if (!e.persisted) forgetlinks();
 });
 keepforoffline(zipall);
-ui.status.textContent = 'Loading the program…';
+put(ui.status, 'loading');
 ui.zone.classList.add('waiting');
+// the person's language, as soon as its table comes; the menu changes it
+menu(ui.language);
+speak(chosen());
 load().catch(e => {
-  tell('The program could not start (' + reason(e) +
-    '): open this page in a current version of Chrome, Edge, Firefox or Safari.');
+  tell('nostart', { why: reason(e) });
 });

@@ -6,7 +6,8 @@
 // does to the list: while corrected files are not downloaded, it offers
 // the zip of them first.
 import { unsaved } from './downloads.js';
-import { count, element, ui } from './view.js';
+import { element, ui } from './view.js';
+import { onlanguage, t } from './words.js';
 
 // the line as the list now is; zipall makes the zip of every corrected file
 function show(line, zipall) {
@@ -17,19 +18,16 @@ function show(line, zipall) {
     made.addEventListener('click', action);
     return made;
   };
-  const reload = button(left ? 'Reload now' : 'Reload', () => {
+  const reload = button(t(left ? 'reloadnow' : 'reload'), () => {
     // files corrected since the line was shown are offered first
     if (unsaved() > left) show(line, zipall);
     else location.reload();
   });
   if (left) {
-    line.replaceChildren(`A new version of vexsum is ready. Reloading empties the list: ${
-      count(left, 'corrected file is', 'corrected files are')} not downloaded yet. `,
-    button('Download all corrected first', () => zipall().then(() => show(line, zipall))), reload);
-  } else if (ui.results.children.length) {
-    line.replaceChildren('A new version of vexsum is ready. Reloading empties the list. ', reload);
+    line.replaceChildren(t('updateleft', { n: left }) + ' ',
+      button(t('zipfirst'), () => zipall().then(() => show(line, zipall))), reload);
   } else {
-    line.replaceChildren('A new version of vexsum is ready. ', reload);
+    line.replaceChildren(t(ui.results.children.length ? 'updatelist' : 'update') + ' ', reload);
   }
 }
 
@@ -39,6 +37,7 @@ function offerreload(zipall) {
   line.setAttribute('role', 'status');
   show(line, zipall);
   document.querySelector('main').append(line);
+  onlanguage(() => show(line, zipall));
 }
 
 export function keepforoffline(zipall) {

@@ -1,5 +1,7 @@
 // What every part of the page shows with: its elements, a new element, and
-// the page's few ways of putting things into words.
+// the status line.
+import { put } from './words.js';
+
 const byid = id => document.getElementById(id);
 
 export const ui = {
@@ -16,6 +18,7 @@ export const ui = {
   filter: byid('filter'),
   only: byid('only'),
   zipall: byid('zipall'),
+  language: byid('language'),
 };
 
 export function element(tag, className, text) {
@@ -25,14 +28,13 @@ export function element(tag, className, text) {
   return made;
 }
 
-// "1 file", "2 files"
-export const count = (n, one, many) => n + ' ' + (n === 1 ? one : many);
-
 // what went wrong, in the words of whatever threw it
 export const reason = e => (e && e.message ? e.message : e);
 
-// words for the status line that a screen reader hears too
-export function tell(words) {
-  ui.status.textContent = words;
-  ui.said.textContent = words;
+// words for the status line that a screen reader hears too: a key and its
+// values, or words to be put into words ({ key, values })
+export function tell(key, values) {
+  if (typeof key === 'object') ({ key, values } = key);
+  put(ui.status, key, values);
+  put(ui.said, key, values);
 }

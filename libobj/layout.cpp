@@ -48,9 +48,13 @@ walkobject()
 		crc = crcbytes(crc, chunk, n);
 		bytes -= n;
 	}
-	if (left % 2)
-		crc = crcnibble(crc, getnibble());
-	// the last body nibble and the CRC field's four are tested for end of file together
+	if (left % 2) {
+		int nib = getnibble();
+		if (eofseen)
+			return false;
+		crc = crcnibble(crc, nib);
+	}
+	// the CRC field's four reads are tested for end of file together
 	storedcrc = 0;
 	for (int i = 0; i < 4; i++)
 		storedcrc += static_cast<unsigned>(getnibble()) << (4 * i);

@@ -118,8 +118,8 @@ async function batch(n) {
     const heapbefore = await heap(), rssbefore = resident(browser.process().pid);
     await page.evaluate(WATCH);
     await (await page.$('#folder')).uploadFile(files);
-    await page.waitForFunction(() => /^[\d,]+ corrected, [\d,]+ already right/.test(document.getElementById('status').textContent),
-      { timeout: 1200000, polling: 500 });
+    await page.waitForFunction(t => new RegExp(t).test(document.getElementById('status').textContent),
+      { timeout: 1200000, polling: 500 }, tally.source);
     const [end, picked, marks, live, longest] = await page.evaluate(() =>
       [performance.now(), window.picked, window.marks, window.live, window.longest]);
     const grown = await heap() - heapbefore, rss = resident(browser.process().pid) - rssbefore;

@@ -1,10 +1,11 @@
-// The page's zip past 4 GiB: a member of 4 GiB and more (a sparse file,
-// its head as the program would leave it) and one after it, which starts
-// past 4 GiB; the zip must open in Python's zipfile and in unzip -t, every
-// CRC right, every size and offset whole.
+// The page's zip past ZIP's first limits: past 4 GiB, a member of 4 GiB and
+// more (a sparse file, its head as the program would leave it) and one after
+// it, which starts past 4 GiB; and past 65,535 members, whose count only the
+// ZIP64 directory holds. Each zip must open in Python's zipfile and in
+// unzip -t, every CRC right, every size, offset and count whole.
 // usage: node bigzip.mjs SOURCE-DIRECTORY   (77: python3 or unzip missing)
 import { spawnSync } from 'node:child_process';
-import { closeSync, createReadStream, createWriteStream, mkdtempSync, openSync, rmSync, statSync, writeSync } from 'node:fs';
+import { closeSync, createReadStream, createWriteStream, mkdtempSync, openSync, readSync, rmSync, statSync, writeSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { Writable } from 'node:stream';
@@ -55,6 +56,27 @@ with zipfile.ZipFile(sys.argv[1]) as z:
   expect(python.status === 0 && python.stdout ===
     `None [('big.lib', ${size}, 0), ('after.lib', 4, ${30 + 7 + size + 24})]\n4b414c4d01020304\nb'Tail'\n`,
   `python3 zipfile: status ${python.status}: ${python.stdout}${python.stderr}`);
+  rmSync(big);
+  rmSync(zip);
+
+  const count = 65536 + 3, many = join(work, 'many.zip');
+  await zipstream((function* () {
+    for (let i = 0; i < count; i++) yield { name: `f${i}.lib`, date: 0, pieces: [Uint8Array.of(i & 255)] };
+  })()).pipeTo(Writable.toWeb(createWriteStream(many)));
+  const manyunzip = spawnSync('unzip', ['-tqq', many], { encoding: 'utf8' });
+  expect(manyunzip.status === 0, `unzip -t, ${count} members: status ${manyunzip.status}: ${manyunzip.stdout}${manyunzip.stderr}`);
+  const manypython = spawnSync('python3', ['-c', `import sys, zipfile
+with zipfile.ZipFile(sys.argv[1]) as z:
+    print(z.testzip(), len(z.infolist()))`, many], { encoding: 'utf8' });
+  expect(manypython.status === 0 && manypython.stdout === `None ${count}\n`,
+    `python3 zipfile, ${count} members: status ${manypython.status}: ${manypython.stdout}${manypython.stderr}`);
+  // the end of the directory says to look for ZIP64's, which holds the count
+  const tail = Buffer.alloc(22 + 20);
+  const mfd = openSync(many, 'r');
+  readSync(mfd, tail, 0, tail.length, statSync(many).size - tail.length);
+  closeSync(mfd);
+  expect(tail.readUInt32LE(20) === 0x06054b50 && tail.readUInt16LE(20 + 10) === 0xffff &&
+    tail.readUInt32LE(0) === 0x07064b50, 'no ZIP64 locator before an end record that holds 0xFFFF');
 } finally {
   rmSync(work, { recursive: true, force: true });
 }

@@ -1,7 +1,8 @@
 // The page's logic that needs no browser, under node:test: the names of
 // the list's files (unique, a file given twice skipped), and its zip
-// (dates any file may have, ZIP64 past 65,535 members), each zip read back
-// by Python's zipfile and by unzip -t where they are installed.
+// (dates any file may have, ZIP64 records only where needed), each zip read
+// back by Python's zipfile and by unzip -t where they are installed; zips
+// past 4 GiB or 65,535 members are bigzip.mjs's.
 // usage: node pagelogic.mjs SOURCE-DIRECTORY
 import { spawnSync } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
@@ -79,14 +80,13 @@ const member = (name, date, ...pieces) => ({ name, date, pieces: (async function
 
 // what Python's zipfile reads in a zip: each member's name, date, size and
 // whether its CRC holds; the count when there are many; null without python3
-function python(path, many = false) {
+function python(path) {
   const script = `import sys, zipfile, json
 with zipfile.ZipFile(sys.argv[1]) as z:
     infos = z.infolist()
     bad = z.testzip()
     out = {"count": len(infos), "bad": bad}
-    if not ${many ? 'True' : 'False'}:
-        out["members"] = [[i.filename, list(i.date_time), i.file_size, z.read(i).hex()] for i in infos]
+    out["members"] = [[i.filename, list(i.date_time), i.file_size, z.read(i).hex()] for i in infos]
     print(json.dumps(out))`;
   const run = spawnSync('python3', ['-c', script, path], { encoding: 'utf8', maxBuffer: 1 << 26 });
   if (run.error) return null;
@@ -142,21 +142,6 @@ test('members of any date, in UTF-8, their bytes as given', { skip: !has('python
     ] });
     if (has('unzip')) unziptest(path);
   });
-
-test('past 65,535 members, a ZIP64 directory', { skip: !has('python3') && 'python3 is not installed' }, async () => {
-  const count = 65536 + 3;
-  const path = join(work, 'many.zip');
-  const bytes = await collect(zipstream((function* () {
-    for (let i = 0; i < count; i++) yield member(`f${i}.lib`, 0, Uint8Array.of(i & 255));
-  })()));
-  writeFileSync(path, bytes);
-  assert.deepEqual(python(path, true), { count, bad: null });
-  // the end of the directory says to look for ZIP64's, which holds the count
-  assert.equal(bytes.readUInt32LE(bytes.length - 22), 0x06054b50);
-  assert.equal(bytes.readUInt16LE(bytes.length - 22 + 10), 0xffff);
-  assert.equal(bytes.readUInt32LE(bytes.length - 22 - 20), 0x07064b50);
-  if (has('unzip')) unziptest(path);
-});
 
 test('a few members: no ZIP64 record', async () => {
   const bytes = await collect(zipstream([member('a', 0, Uint8Array.of(1))]));

@@ -33,10 +33,13 @@ walk(const bytes &b)
 		return -2;
 	rewind(libfile);
 	libname = "object";
-	lastbyte = highnext = eofseen = 0;
+	lastbyte = highnext = eofseen = readerr = 0;
 	arm();
 	if (setjmp(endback) == 0) {
-		if (!checkheader() || !walkobject())
+		bool found = checkheader() && walkobject();
+		if (readerr)
+			readerror(libname);
+		if (!found)
 			notlibrary();
 	}
 	return ended();

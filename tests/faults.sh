@@ -505,6 +505,9 @@ missing           | none     | $V FILE                               | 1 | FILE:
 type-check        | odd      | inject %%stat:error=EIO:when=1        | 1 | FILE: {EIO}\n                | =
 first-read        | odd      | inject read:error=EIO:when=1          | 1 | FILE: {EIO}\n       | =
 bulk-read         | long     | inject read,readv:error=EIO:when=2    | 1 | FILE: {EIO}\n       | =
+# so when the file is read again, after the report: a failure, not a change
+second-read       | odd      | inject read:error=EIO:when=2          | 1 | FILE: {EIO}\n       | =
+second-seek       | odd      | inject lseek:error=EIO:when=1         | 1 | FILE: {EIO}\n       | =
 reread-odd        | odd      | inject pread64:error=EIO              | 1 | FILE: {EIO}\n       | =
 reread-even       | even     | inject pread64:error=EIO              | 1 | FILE: {EIO}\n       | =
 # a look at the open file fails: the system's reason, and no descriptor

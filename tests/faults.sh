@@ -559,6 +559,8 @@ leased            | odd      | lockedby lease                        | 1 | FILE:
 # no signal handler, so no call of it ever fails with EINTR but this one)
 lock-fails        | odd      | inject flock:error=EIO:when=1         | 1 | FILE: {EIO}\n       | =
 lock-eintr        | odd      | inject flock:error=EINTR:when=1       | 1 | FILE: {EINTR}\n     | =
+# so is the lock taken again after the report
+relock-fails      | odd      | inject flock:error=EIO:when=3         | 1 | FILE: {EIO}\n       | =
 # a signal that ends the run in the midst of the field's write waits until the
 # field is whole, and then ends it as usual; so with data after the object
 tear-term-odd     | odd      | wrapped tear:15                       | 143 |                    | oddfilled

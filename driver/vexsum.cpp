@@ -1,5 +1,6 @@
 // vexsum: check that a file holds a calculator library object, report its
-// stored and true CRC, and write the true one into the file.
+// stored and true CRC, and write the true one into the file. Every way the
+// run ends early is called here, where the run meets it (exits.cpp).
 #include <cstdlib>
 
 #include "libobj.h"
@@ -17,10 +18,16 @@ main(int argc, char *argv[]) // cppcheck-suppress constParameter
 		fputs("Usage: vexsum <file>\n", stderr);
 		exit(-1);
 	}
-	keepstreams();
+	if (const char *lost = keepstreams())
+		ioerror(lost);
 	libname = argv[1];
-	openlocked(libname);
-	if (!checkheader() || !walkobject())
+	trial opened = openlocked(libname);
+	if (opened != trial::done)
+		openerror(libname, opened);
+	bool found = checkheader() && walkobject();
+	if (readerr)
+		readerror(libname);
+	if (!found)
 		notlibrary();
 	// the report must reach its reader before the file is touched; a reader
 	// may make it wait for ever, and other runs must not wait on it meanwhile
@@ -28,9 +35,16 @@ main(int argc, char *argv[]) // cppcheck-suppress constParameter
 	printf("\tLibrary CRC:\t%04X\n\tTrue CRC:\t%04X\n", storedcrc, truecrc);
 	if (fflush(stdout) != 0 || ferror(stdout))
 		ioerror("standard output");
-	openlocked(libname);
-	if (!sameobject())
+	opened = openlocked(libname);
+	if (opened != trial::done)
+		openerror(libname, opened);
+	bool same = sameobject();
+	if (readerr)
+		readerror(libname);
+	if (!same)
 		changederror(libname);
-	fillcrc();
+	fill filled = fillcrc();
+	if (filled != fill::done)
+		fillerror(libname, filled);
 	return 0;
 }

@@ -1,5 +1,5 @@
 // The ways a run ends early: a file that is no library object, and a failure
-// of the system. After a failure the file is as it was, except after a failed
+// of the system, each called by main where the run meets it. After a failure the file is as it was, except after a failed
 // close, when it already holds the new field, and when the line says the
 // field may be partly new: each of those two says so in its line.
 #include <cerrno>
@@ -31,6 +31,42 @@ void
 ioerror(const char *name)
 {
 	failline(name, strerror(errno), "\n");
+}
+
+// a read of the file failed: the reader kept its reason
+void
+readerror(const char *name)
+{
+	errno = readerr;
+	ioerror(name);
+}
+
+// the file could not be opened and locked: gone, or errno says why (also
+// for another's hold past the wait)
+void
+openerror(const char *name, trial t)
+{
+	if (t == trial::gone)
+		goneerror(name);
+	ioerror(name);
+}
+
+// the field's write did not end well: the line for each way it did not
+void
+fillerror(const char *name, fill f)
+{
+	switch (f) {
+	case fill::torn:
+		tornerror(name, errno);
+	case fill::gone:
+		goneerror(name);
+	case fill::unclosed:
+		closeerror(name);
+	case fill::done:
+	case fill::failed:
+		break;
+	}
+	ioerror(name);
 }
 
 // a write failed part way and the old bytes could not be put back either

@@ -6,7 +6,8 @@
 // failing disk, or a full disk on Windows or where blocks cannot be allocated
 // ahead) puts the old bytes back, and so does a path found naming another
 // file, or none, right after the write; only if that fails too may the field
-// be left partly new, and the error line then says so.
+// be left partly new, and the error line then says so. Each failure comes
+// back to main as fillcrc's outcome, and main ends the run with its line.
 #include <cerrno>
 
 #include "libobj.h"
@@ -48,41 +49,42 @@ getall(unsigned char *buf, size_t n, std::int64_t at)
 }
 
 // the new field, or on an error the old bytes put back where the new ones
-// landed (that needs no new space in the file), and the first error reported
-static void
+// landed (that needs no new space in the file): failed, or torn when the
+// put-back failed too; errno the first error either way
+static fill
 putfield(std::int64_t at, const unsigned char *now, const unsigned char *old, size_t n)
 {
 	size_t done = putall(now, n, at);
-	if (done < n) {
-		int first = errno;
-		if (putall(old, done, at) < done)
-			tornerror(libname, first);
-		errno = first;
-		ioerror(libname);
-	}
+	if (done == n)
+		return fill::done;
+	int first = errno;
+	bool back = putall(old, done, at) == done;
+	errno = first;
+	return back ? fill::failed : fill::torn;
 }
 
 // The path must name the file that is written, before the write and after
 // it: a file renamed over or removed at the write would otherwise be reported
 // filled while the path holds another file, or none. After the write the old
-// bytes go back first, so that the run's file is as it was.
-static void
+// bytes go back first, so that the run's file is as it was: torn when they
+// cannot (errno the put-back's error), else gone, or failed to tell.
+static fill
 stillnamed(std::int64_t at, const unsigned char *old, size_t n, bool written)
 {
 	naming named = namesfile(libfile, libname);
 	if (named == naming::same)
-		return;
+		return fill::done;
 	int why = errno;
 	if (written && putall(old, n, at) < n)
-		tornerror(libname, errno);
+		return fill::torn;
 	if (named == naming::failed) {
 		errno = why;
-		ioerror(libname);
+		return fill::failed;
 	}
-	goneerror(libname);
+	return fill::gone;
 }
 
-void
+fill
 fillcrc()
 {
 	// the field starts at nibble 17+S, in byte B = (17+S)/2; mid-byte when the
@@ -97,7 +99,7 @@ fillcrc()
 	if (got < static_cast<int>(n)) {
 		if (got >= 0)
 			errno = EIO;
-		ioerror(libname);
+		return fill::failed;
 	}
 	if (highnext) {
 		now[0] = static_cast<unsigned char>((truecrc & 0xF) << 4 | (old[0] & 0xF));
@@ -110,16 +112,21 @@ fillcrc()
 		now[1] = static_cast<unsigned char>(truecrc >> 8 & 0xFF);
 	}
 	if (!reservefield(libfile, at, n))
-		ioerror(libname);
-	stillnamed(at, old, n, false);
-	// an interrupt waits until the field is whole, new or put back
+		return fill::failed;
+	fill step = stillnamed(at, old, n, false);
+	if (step != fill::done)
+		return step;
+	// an interrupt waits until the field is whole, new or put back; after a
+	// failure it waits on, unreleased, so that the run ends with its own line
 	holdsignals();
-	putfield(at, now, old, n);
-	stillnamed(at, old, n, true);
+	step = putfield(at, now, old, n);
+	if (step == fill::done)
+		step = stillnamed(at, old, n, true);
+	if (step != fill::done)
+		return step;
 	releasesignals();
 
 	int closed = fclose(libfile);
 	libfile = nullptr;
-	if (closed != 0)
-		closeerror(libname);
+	return closed == 0 ? fill::done : fill::unclosed;
 }

@@ -1,5 +1,7 @@
 // vexsum's library object processing: the nibble reader, the object layout
 // and CRC, and the CRC field rewrite. Everything is process-wide: one file per run.
+// Only main and the ways a run ends (exits.cpp) end it: each call that can
+// fail says so in its result, and main ends the run by name.
 #ifndef LIBOBJ_H
 #define LIBOBJ_H
 
@@ -13,9 +15,11 @@ extern const char *libname; // the file's name as given: opened by it, and named
 extern int lastbyte;       // last byte read: 0..255, or EOF
 extern int highnext;       // 1 when the high half of lastbyte is the next nibble
 extern int eofseen;        // set once a read meets end of file, never cleared
+extern int readerr;        // the errno of a read (or seek) that failed, 0 if none;
+                           // the file then reads as ended, and is not read again
 
 int getnibble();
-void rereadlib(); // the reader back at the file's start, as new
+void rereadlib(); // the reader back at the file's start, as new; readerr if it cannot
 void getbytes(unsigned char *buf, size_t n);
 constexpr size_t bodychunk = 16384; // body bytes the walk reads at a time
 
@@ -39,13 +43,21 @@ crcnibble(unsigned crc, int nib)
 }
 // whole bytes more, each taken low half first, by tables
 unsigned crcbytes(unsigned crc, const unsigned char *p, size_t n);
-// false: the file holds no library object
+// false: the file holds no library object, or a read failed (readerr)
 bool checkheader();
 bool walkobject();
 // whether the file, read again from its start, still holds the object that
-// the walk found, of the same size and true CRC (the stored one may differ)
+// the walk found, of the same size and true CRC (the stored one may differ);
+// false also when a read failed (readerr)
 bool sameobject();
-void fillcrc();
+// how the write of the field ended: done, the file closed; failed, the file
+// as it was; torn, the put-back failed too and the field may be partly new;
+// gone, the path names another file or none, the run's file as it was;
+// unclosed, the field written but the close failed. errno says why for
+// failed, torn (the first error) and unclosed. Signals stay held after a
+// failure in the midst of the write: the run ends then, with its own line.
+enum class fill { done, failed, torn, gone, unclosed };
+fill fillcrc();
 
 // libfile opened and locked: runs on one file take turns, but another program
 // holding the file stops a run only for a while (lock.cpp)
@@ -53,15 +65,18 @@ void fillcrc();
 #define LOCKWAIT 10000 // milliseconds in all; only a program the tests build waits less
 #endif
 constexpr unsigned lockwait = LOCKWAIT;
-void openlocked(const char *name); // ends the run when it cannot
 // what an attempt that does not wait found: done; busy, another holds the
 // file (EWOULDBLOCK); gone, the name went to another file meanwhile; failed,
 // errno says why
 enum class trial { done, busy, gone, failed };
+// never busy: a hold past the wait is failed, errno still EWOULDBLOCK
+trial openlocked(const char *name);
 
 // where systems differ (posix.cpp, windows.cpp); file positions are 64-bit everywhere
 void getargs(int *argc, char ***argv); // the arguments: UTF-8 on Windows, bytes as given elsewhere
-void keepstreams();        // closed standard streams stood in for, never lent to the file
+// closed standard streams stood in for, never lent to the file: the name
+// of the one that could not be (errno says why), or nullptr
+const char *keepstreams();
 void nosizesignal();       // a file-size limit met fails a write, and kills nothing
 trial openlib(const char *name, FILE **f); // "r+b", only a regular file; busy: another's lease
 void puterr(const char *s); // to standard error, shown as it is on a console too
@@ -89,6 +104,9 @@ naming namesfile(FILE *f, const char *name);
 // the ways a run ends early
 [[noreturn]] void notlibrary();
 [[noreturn]] void ioerror(const char *name);
+[[noreturn]] void readerror(const char *name); // readerr's reason
+[[noreturn]] void openerror(const char *name, trial t); // openlocked's gone or failed
+[[noreturn]] void fillerror(const char *name, fill f);  // fillcrc's outcome, not done
 [[noreturn]] void tornerror(const char *name, int err);
 [[noreturn]] void goneerror(const char *name);
 [[noreturn]] void changederror(const char *name);

@@ -2,7 +2,7 @@
 // and again from the read before its write to its close, but not while its
 // report waits for a reader. Any program that may read the file may lock it too, or
 // hold a lease on it, for as long as it likes, so a run waits for either ten
-// seconds at most in all, and then says so.
+// seconds at most in all, and then gives up; main says so.
 #include <cerrno>
 
 #include "libobj.h"
@@ -19,7 +19,7 @@ tryfile(const char *name)
 	return trylock(libfile);
 }
 
-void
+trial
 openlocked(const char *name)
 {
 	// a queue of runs moves on within milliseconds; a long hold is polled
@@ -27,12 +27,10 @@ openlocked(const char *name)
 	std::uint64_t start = clockms();
 	for (unsigned pause = 1;; pause = pause < 64 ? pause * 2 : 100) {
 		trial tried = tryfile(name);
-		if (tried == trial::done)
-			return;
-		if (tried == trial::gone)
-			goneerror(name);
-		if (tried == trial::failed || clockms() - start >= lockwait)
-			ioerror(name);
+		if (tried != trial::busy)
+			return tried;
+		if (clockms() - start >= lockwait)
+			return trial::failed; // errno still says busy
 		pausefor(pause);
 	}
 }

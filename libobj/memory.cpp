@@ -46,9 +46,10 @@ getargs(int *, char ***)
 {
 }
 
-void
+const char *
 keepstreams()
 {
+	return nullptr;
 }
 
 void

@@ -26,19 +26,23 @@ static const int rootflags = O_PATH | O_DIRECTORY;
 static const int rootflags = O_RDONLY | O_DIRECTORY;
 #endif
 
-static void
-keepopen(int fd, const char *name)
+// false: closed, and the root folder could not take its number (errno says why)
+static bool
+keepopen(int fd)
 {
-	if (fcntl(fd, F_GETFD) == -1 && open("/", rootflags) != fd)
-		ioerror(name);
+	return fcntl(fd, F_GETFD) != -1 || open("/", rootflags) == fd;
 }
 
-void
+const char *
 keepstreams()
 {
-	keepopen(STDIN_FILENO, "standard input");
-	keepopen(STDOUT_FILENO, "standard output");
-	keepopen(STDERR_FILENO, "standard error");
+	if (!keepopen(STDIN_FILENO))
+		return "standard input";
+	if (!keepopen(STDOUT_FILENO))
+		return "standard output";
+	if (!keepopen(STDERR_FILENO))
+		return "standard error";
+	return nullptr;
 }
 
 // a file-size limit is checked before the write; should one still bite (on

@@ -1,4 +1,9 @@
-// The library file as a forward-only stream of nibbles, low half of each byte first.
+// The library file as a forward-only stream of nibbles, low half of each byte
+// first. A read that fails reads as the end of the file, its reason kept in
+// readerr for main to report: a failing disk must not pass for a short file,
+// and is not read again.
+#include <cerrno>
+
 #include "libobj.h"
 
 FILE *libfile;
@@ -6,6 +11,15 @@ const char *libname;
 int lastbyte;
 int highnext;
 int eofseen;
+int readerr;
+
+// the file ends here for the reader, for the reason in errno
+static void
+readfailed()
+{
+	readerr = errno != 0 ? errno : EIO;
+	eofseen = 1;
+}
 
 int
 getnibble()
@@ -15,11 +29,10 @@ getnibble()
 	if (highnext) {
 		value = lastbyte >> 4;
 	} else {
-		lastbyte = fgetc(libfile);
+		lastbyte = readerr ? EOF : fgetc(libfile);
 		if (lastbyte == EOF) {
-			// a failing disk must not pass for a short file
-			if (ferror(libfile))
-				ioerror(libname);
+			if (!readerr && ferror(libfile))
+				readfailed();
 			eofseen = 1;
 		}
 		value = lastbyte;
@@ -31,9 +44,10 @@ getnibble()
 void
 rereadlib()
 {
+	lastbyte = highnext = eofseen = readerr = 0;
+	clearerr(libfile);
 	if (fseek(libfile, 0, SEEK_SET) != 0)
-		ioerror(libname);
-	lastbyte = highnext = eofseen = 0;
+		readfailed();
 }
 
 // Whole bytes at once, for a reader that stands on a byte boundary
@@ -42,9 +56,9 @@ rereadlib()
 void
 getbytes(unsigned char *buf, size_t n)
 {
-	if (fread(buf, 1, n, libfile) < n) {
-		if (ferror(libfile))
-			ioerror(libname);
+	if (readerr || fread(buf, 1, n, libfile) < n) {
+		if (!readerr && ferror(libfile))
+			readfailed();
 		eofseen = 1;
 	}
 }

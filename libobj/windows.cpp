@@ -122,9 +122,10 @@ puterr(const char *s)
 
 // The runtime keeps descriptors 0 to 2 for the standard streams even when
 // they are closed, so the library file never takes their place
-void
+const char *
 keepstreams()
 {
+	return nullptr;
 }
 
 // Windows has no file-size limit, nor a signal for one

@@ -1,5 +1,5 @@
 // The tests' own ends of a run, linked in place of exits.cpp: notlibrary and
-// ioerror return to the test that called the code instead of ending the
+// the errors return to the test that called the code instead of ending the
 // process, and an end that no test expected fails the test program rather
 // than passing for its end. Plain definitions, no linker's options: the unit
 // tests and the fuzzer link so with every compiler and system they build for.
@@ -27,6 +27,9 @@ endrun(int how)
 
 void notlibrary() { endrun(endnotlibrary); }
 void ioerror(const char *) { endrun(endioerror); }
+void readerror(const char *) { endrun(endioerror); }
+void openerror(const char *, trial) { endrun(endioerror); }
+void fillerror(const char *, fill) { endrun(endioerror); }
 void tornerror(const char *, int) { endrun(endioerror); }
 void goneerror(const char *) { endrun(endioerror); }
 void changederror(const char *) { endrun(endioerror); }

@@ -505,6 +505,9 @@ missing           | none     | $V FILE                               | 1 | FILE:
 type-check        | odd      | inject %%stat:error=EIO:when=1        | 1 | FILE: {EIO}\n                | =
 first-read        | odd      | inject read:error=EIO:when=1          | 1 | FILE: {EIO}\n       | =
 bulk-read         | long     | inject read,readv:error=EIO:when=2    | 1 | FILE: {EIO}\n       | =
+# so when the file is read again, after the report: a failure, not a change
+second-read       | odd      | inject read:error=EIO:when=2          | 1 | FILE: {EIO}\n       | =
+second-seek       | odd      | inject lseek:error=EIO:when=1         | 1 | FILE: {EIO}\n       | =
 reread-odd        | odd      | inject pread64:error=EIO              | 1 | FILE: {EIO}\n       | =
 reread-even       | even     | inject pread64:error=EIO              | 1 | FILE: {EIO}\n       | =
 # a look at the open file fails: the system's reason, and no descriptor
@@ -556,6 +559,8 @@ leased            | odd      | lockedby lease                        | 1 | FILE:
 # no signal handler, so no call of it ever fails with EINTR but this one)
 lock-fails        | odd      | inject flock:error=EIO:when=1         | 1 | FILE: {EIO}\n       | =
 lock-eintr        | odd      | inject flock:error=EINTR:when=1       | 1 | FILE: {EINTR}\n     | =
+# so is the lock taken again after the report
+relock-fails      | odd      | inject flock:error=EIO:when=3         | 1 | FILE: {EIO}\n       | =
 # a signal that ends the run in the midst of the field's write waits until the
 # field is whole, and then ends it as usual; so with data after the object
 tear-term-odd     | odd      | wrapped tear:15                       | 143 |                    | oddfilled

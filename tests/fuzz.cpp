@@ -41,12 +41,17 @@ LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	libfile = fopen(path, "r+b");
 	if (!libfile)
 		abort();
-	lastbyte = highnext = eofseen = 0;
+	lastbyte = highnext = eofseen = readerr = 0;
 	arm();
 	if (setjmp(endback) == 0) {
-		if (!checkheader() || !walkobject())
+		bool found = checkheader() && walkobject();
+		if (readerr)
+			readerror(libname);
+		if (!found)
 			notlibrary();
-		fillcrc();
+		fill filled = fillcrc();
+		if (filled != fill::done)
+			fillerror(libname, filled);
 	}
 	int how = ended();
 	if (libfile)

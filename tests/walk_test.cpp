@@ -1,9 +1,12 @@
 // The walk takes the body in whole bytes and the CRC table steps; here it must
 // agree with the tests' model, which reads nibble by nibble, for every body
 // length near the edges of its chunks and slices, in both alignments of the
-// CRC field.
+// CRC field. A read that fails ends the walk, and is not tried again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -23,8 +26,26 @@ randomobject(size_t len, unsigned crc)
 	return object(body, crc);
 }
 
-// check and walk these bytes with a fresh reader, which is left open on
-// them: how the run ended
+// check and walk the file f with a fresh reader, which is left open on it:
+// how the run ended
+static int
+walkfile(FILE *f)
+{
+	libfile = f;
+	libname = "object";
+	lastbyte = highnext = eofseen = readerr = 0;
+	arm();
+	if (setjmp(endback) == 0) {
+		bool found = checkheader() && walkobject();
+		if (readerr)
+			readerror(libname);
+		if (!found)
+			notlibrary();
+	}
+	return ended();
+}
+
+// check and walk these bytes, as a file of their own
 static int
 walk(const bytes &b)
 {
@@ -32,14 +53,7 @@ walk(const bytes &b)
 	if (!libfile || fwrite(b.data(), 1, b.size(), libfile) != b.size())
 		return -2;
 	rewind(libfile);
-	libname = "object";
-	lastbyte = highnext = eofseen = 0;
-	arm();
-	if (setjmp(endback) == 0) {
-		if (!checkheader() || !walkobject())
-			notlibrary();
-	}
-	return ended();
+	return walkfile(libfile);
 }
 
 static std::vector<size_t>
@@ -88,3 +102,55 @@ TEST(walk, endofbodyorcrcfieldisnotalibrary)
 		}
 	}
 }
+
+#ifdef __GLIBC__
+// bytes as a file whose read that would take byte failat fails, with errno
+// why, and which counts the reads asked of it after that
+struct failing {
+	bytes b;
+	size_t failat;
+	int why;
+	size_t at = 0;
+	bool failed = false;
+	int after = 0;
+};
+
+static ssize_t
+failingread(void *cookie, char *buf, size_t n)
+{
+	auto *f = static_cast<failing *>(cookie);
+	if (f->failed) {
+		f->after++;
+	} else if (f->at <= f->failat && f->failat < f->at + n) {
+		f->failed = true;
+		errno = f->why;
+		return -1;
+	}
+	size_t k = std::min(n, f->b.size() - f->at);
+	memcpy(buf, f->b.data() + f->at, k);
+	f->at += k;
+	return static_cast<ssize_t>(k);
+}
+
+// a failed read is an error with its reason (EIO when the system gave none),
+// not an end of file, and the reader asks no more of the file: in the
+// header, in the size field and in the CRC field, whose nibbles are tested
+// for end of file together, and in the body's bulk read
+TEST(walk, afailedreadendsitandisnottriedagain)
+{
+	bytes b = object({5, 5}, 0); // the body in byte 13, the CRC field in 14-15
+	for (size_t failat : {size_t{0}, size_t{11}, size_t{13}, size_t{14}}) {
+		for (int why : {ENXIO, 0}) {
+			failing f{b, failat, why};
+			FILE *file = fopencookie(&f, "rb", {failingread, nullptr, nullptr, nullptr});
+			ASSERT_TRUE(file);
+			setvbuf(file, nullptr, _IONBF, 0); // a read for each byte
+			EXPECT_EQ(walkfile(file), endioerror) << failat;
+			EXPECT_EQ(readerr, why ? why : EIO) << failat;
+			EXPECT_TRUE(f.failed) << failat;
+			EXPECT_EQ(f.after, 0) << failat;
+			fclose(file);
+		}
+	}
+}
+#endif

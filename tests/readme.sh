@@ -17,7 +17,7 @@ readme() { recipe "$1" README.md; recipe "$1" CONTRIBUTING.md; }
 # tests/run does (ctest reads these; the recipes' words stay as written)
 CTEST_PARALLEL_LEVEL=$(nproc) CTEST_OUTPUT_ON_FAILURE=1
 export CTEST_PARALLEL_LEVEL CTEST_OUTPUT_ON_FAILURE
-ok() { passed; echo "readme: $1: passed"; }
+ok() { passed; echo "readme: $1: passed in $((SECONDS - began)) s"; }
 bad() { failed "$1" "$2"; tail -n 30 "$work/log"; }
 # run NAME: the recipe in a shell of its own; its output in $work/log
 run() { sh -ec "$(readme "$1")" >"$work/log" 2>&1 </dev/null; }
@@ -25,6 +25,7 @@ run() { sh -ec "$(readme "$1")" >"$work/log" 2>&1 </dev/null; }
 names=$(sed -n 's/^<!-- recipe: \(.*\) -->$/\1/p' README.md CONTRIBUTING.md)
 while IFS= read -r name; do
 	case " $* " in *" $name "*) skipped "$name" "left to another test"; continue ;; esac
+	began=$SECONDS
 	case $name in
 	install)
 		if DESTDIR=$work/root run "$name" && file "$work/root/usr/local/bin/vexsum" | grep -q ', stripped' &&
@@ -55,10 +56,13 @@ sys.exit(0 if b"createVexsum" in urllib.request.urlopen("http://127.0.0.1:8000/v
 		if [ -n "$served" ]; then ok "$name"; else bad "$name" "the page was not served"; fi ;;
 	aarch64)
 		if run "$name" && [ -f "build-aarch64/vexsum_${version}_arm64.deb" ]; then ok "$name"; else bad "$name" "no arm64 package"; fi ;;
-	"fuzz run") # for seconds; libFuzzer ends on Ctrl-C
-		timeout -s INT 15 sh -ec "$(readme "$name")" >"$work/log" 2>&1 </dev/null
-		s=$?
-		if { [ $s = 0 ] || [ $s = 124 ]; } && grep -q 'INITED' "$work/log"; then ok "$name"; else bad "$name" "status $s"; fi ;;
+	"fuzz run") # until it has started, 15 s at most, and still runs then; libFuzzer ends on Ctrl-C
+		setsid sh -ec "$(readme "$name")" >"$work/log" 2>&1 </dev/null &
+		fuzz=$! running=
+		for _ in $(seq 75); do grep -q 'INITED' "$work/log" && break; sleep 0.2; done
+		! kill -INT -- -$fuzz 2>/dev/null || running=1
+		wait $fuzz 2>/dev/null
+		if [ -n "$running" ] && grep -q 'INITED' "$work/log"; then ok "$name"; else bad "$name" "it ended before it started fuzzing"; fi ;;
 	bench)
 		if RUNS=20 BATCH=20 BATCHRUNS=1 run "$name" && grep -q 'instructions (callgrind)' "$work/log"; then
 			ok "$name"; else bad "$name" "no figures"; fi ;;

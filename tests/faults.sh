@@ -467,13 +467,13 @@ nth=0 # rows of this mode so far, for the share
 # A status "root" runs in a mount namespace of its own, a status "N root"
 # as root otherwise; both expect status 1 and run only in root mode.
 while IFS='|' read -r name before how status err after; do
-	name=$(trim "$name") how=$(trim "$how")
+	trim name how
 	case $name in '' | '#'*) continue ;; esac
 	[[ " $rows " != *" -$name "* ]] || { skipped "$name" "not for this build"; continue; }
 	[ -z "$only" ] || [[ "$only " == *" $name "* ]] || continue
 	[[ "$name" != slow-* ]] || [[ "$only " == *" $name "* ]] || continue
-	before=$(trim "$before") after=$(trim "$after")
-	status=$(trim "$status") F=$work/$name.lib
+	trim before after status
+	F=$work/$name.lib
 	case $status in *root) needs=root ;; *) needs=user ;; esac
 	[ "$needs" = "$mode" ] || continue
 	nth=$((nth + 1))
@@ -491,8 +491,8 @@ while IFS='|' read -r name before how status err after; do
 	(eval "${how//FILE/\$F}") >/dev/null 2>"$work/err"
 	got=$?
 	# a helper that cannot set its case up here says why (no mount namespaces in a chroot)
-	[ "$got" != 77 ] || { skipped "$name" "$(trim "$(cat "$work/err")")"; continue; }
-	err=$(trim "$err")
+	[ "$got" != 77 ] || { why=$(<"$work/err") && trim why && skipped "$name" "$why"; continue; }
+	trim err
 	# "-": nothing at all, with standard error closed
 	[ "$err" = - ] && : >"$work/want.err" || wanterr "$version" "$eol" "$(withtexts "${err//FILE/$F}")" >"$work/want.err"
 	case $after in = | '') after=${!before} ;; *) after=${!after} ;; esac

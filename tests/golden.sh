@@ -15,9 +15,9 @@ title=golden
 loadtexts "$table" ${swaps:+"$swaps"}
 
 while IFS='|' read -r name args before status out err after; do
-	name=$(trim "$name")
+	trim name
 	case $name in '' | '#'*) continue ;; esac
-	before=$(trim "$before") after=$(trim "$after")
+	trim before after
 	file=$work/$name
 	case $before in
 	-) file= ;; # the run names no file
@@ -28,18 +28,18 @@ while IFS='|' read -r name args before status out err after; do
 	read -ra argv <<<"${args//FILE/$file}"
 	"$vexsum" "${argv[@]}" </dev/null >"$work/out" 2>"$work/err"
 	got=$?
-	out=$(trim "$out") err=$(trim "$err")
+	trim out err status
 	if [ -n "$swaps" ]; then
 		while IFS='|' read -r swap ours theirs _; do
 			case $swap in '' | '#'*) continue ;; esac
-			ours=$(trim "$ours") theirs=$(trim "$theirs")
+			trim ours theirs
 			[ -z "$ours" ] || err=${err//"{$ours}"/"{$theirs}"}
 		done <"$swaps"
 	fi
 	printf '%b' "${out//\\n/$eol}" >"$work/want.out"
 	wanterr "$version" "$eol" "$(withtexts "${err//FILE/$file}")" >"$work/want.err"
 	[ "$after" = = ] && after=$before
-	verdict "$name" "$got" "$(trim "$status")" "$file" "$after" \
+	verdict "$name" "$got" "$status" "$file" "$after" \
 		"$work/out" "$work/want.out" "$work/err" "$work/want.err"
 done <"$table"
 summary

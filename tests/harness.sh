@@ -57,7 +57,16 @@ recipe() {
 		in_ && /^```$/ { exit } in_' "${2:-$top/README.md}"
 }
 
-trim() { local s=$1; s=${s#"${s%%[![:space:]]*}"}; printf '%s' "${s%"${s##*[![:space:]]}"}"; }
+# trim VAR...: each variable named without white space at either end, in
+# place: a table's rows are many, and a subshell for each field adds up
+trim() {
+	local _v _s
+	for _v; do
+		_s=${!_v}
+		_s=${_s#"${_s%%[![:space:]]*}"}
+		printf -v "$_v" '%s' "${_s%"${_s##*[![:space:]]}"}"
+	done
+}
 # a file's bytes in upper-case hex; "none" for a missing file, "fifo" for a
 # FIFO, "dir" for a folder
 hexof() {

@@ -84,7 +84,7 @@ no at when right    | TS18047 TS18050 TS2531 | const r = await check(new Uint8Ar
 no such code        | TS2367  | import { CheckError } from "vexsum"; export const odd = (e: unknown) => e instanceof CheckError && e.code === "ENOENT";
 ready takes nothing | TS2554  | import { ready } from "vexsum"; await ready(new Uint8Array(16));'
 	while IFS='|' read -r name code use; do
-		name=$(trim "$name") code=$(trim "$code") use=$(trim "$use")
+		trim name code use
 		printf "import { check } from 'vexsum';\n%s\n" "$use" >"$app/wrong/use.mts"
 		said=$(cd "$app/wrong" && "$bin/tsc" -p . --pretty false 2>&1)
 		check "$name" "tsc gave: ${said:-no error}" grep -qE "error (${code// /|}):" <<<"$said"

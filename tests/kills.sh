@@ -14,7 +14,7 @@ export ASAN_OPTIONS=detect_leaks=0 # a leak check cannot run under a tracer
 # name | before | filled: the harness's smallest objects, and each with data
 # after it (after the odd one, in its pad half-byte too)
 while IFS='|' read -r name before filled; do
-	name=$(trim "$name") before=$(trim "$before") filled=$(trim "$filled")
+	trim name before filled
 	printf '%s' "$before" | xxd -r -p >"$work/$name"
 	strace -qq -o "$work/calls" "$vexsum" "$work/$name" >/dev/null 2>&1
 	[ "$(hexof "$work/$name")" = "$filled" ] || { failed "$name" "an untroubled run did not fill"; continue; }

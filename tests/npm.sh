@@ -29,7 +29,7 @@ closed   | $sample                  | FILE      | >&-"
 # each case on the same path for both, one after the other
 f=$work/case.lib
 while IFS='|' read -r name file args redirect; do
-	name=$(trim "$name") file=$(trim "$file") args=$(trim "$args") redirect=$(trim "$redirect")
+	trim name file args redirect
 	for how in native npx; do
 		rm -f "$f" && { [ "$file" = - ] || cp "$file" "$f"; }
 		run=$native && [ $how = native ] || run=npx

@@ -95,9 +95,9 @@ check resources "$out" [ $got = 0 ]
 # the table of Windows' texts: each the runtime's own for its code, and in the manual
 while IFS='|' read -r what _ theirs text; do
 	case $what in '' | '#'*) continue ;; esac
-	what=$(trim "$what") text=$(trim "$text")
-	if [ "$(withtexts "{$(trim "$theirs")}")" != "$text" ]; then
-		failed texts "$what: the runtime says \"$(withtexts "{$(trim "$theirs")}")\", the table \"$text\""
+	trim what text theirs
+	if [ "$(withtexts "{$theirs}")" != "$text" ]; then
+		failed texts "$what: the runtime says \"$(withtexts "{$theirs}")\", the table \"$text\""
 	else
 		check texts "the manual does not list \"$what\" as \"$text\"" grep -qxF "$what|$text" "$top/doc/vexsum.1.in"
 	fi

@@ -15,9 +15,11 @@
 // a trace of 2,000 and 5,000 whose it is: the pick's own task (the browser
 // hands the files over, then the page's change listener runs), and after
 // it the longest run of the page's own code in one task and the longest
-// task of the browser's own work. Goals: 2,000 files within 40 s, the last
-// 500 at most 1.5 times the first, at most 30 live changes for 1,000 files,
-// the page's code within 50 ms a task.
+// task of the browser's own work, each in time passed and on the processor
+// (time passed counts the waits for a busy browser process, and on a
+// shared machine for other programs). Goals: 2,000 files within 40 s, the
+// last 500 at most 1.5 times the first, at most 30 live changes for 1,000
+// files, the page's code within 50 ms a task on the processor.
 // largest: the largest object through the engine in the page (the npm
 // package's module, imported by the served page), the first check and the
 // median of RUNS more; goal: the first within 1 s. (Its object is made by
@@ -106,25 +108,29 @@ function whose(trace) {
   const events = JSON.parse(new TextDecoder().decode(trace)).traceEvents.filter(e => e.ph === 'X');
   const change = events.find(e => e.name === 'EventDispatch' && e.args?.data?.type === 'change');
   const mine = events.filter(e => e.pid === change.pid && e.tid === change.tid).sort((a, b) => a.ts - b.ts || b.dur - a.dur);
-  // the tasks, outermost, and the page's script in each, a call within
-  // another counted once (ties: the outer first)
+  // the tasks, outermost (the scheduler's, a microtask checkpoint of its
+  // own, a script called outside both), and the page's script in each, a
+  // call within another counted once (ties: the outer first)
   const tasks = [];
   for (const e of mine) {
-    if (e.name === 'ThreadControllerImpl::RunTask' && !(e.ts < tasks.at(-1)?.end))
-      tasks.push({ start: e.ts, end: e.ts + e.dur, own: 0, reach: -1, pick: false });
+    if ((e.cat.split(',').includes('toplevel') || scripts.has(e.name)) && !(e.ts < tasks.at(-1)?.end))
+      tasks.push({ start: e.ts, end: e.ts + e.dur, own: 0, cpu: 0, reach: -1, pick: false });
     const task = tasks.at(-1);
     if (!task || e.ts + e.dur > task.end) continue;
     if (e === change) task.pick = true;
     if (scripts.has(e.name) && e.ts >= task.reach) {
       task.own += e.dur / 1000;
+      task.cpu += (e.tdur ?? e.dur) / 1000;
       task.reach = e.ts + e.dur;
     }
   }
   const picked = tasks.find(task => task.pick);
   const after = tasks.filter(task => task.start > picked.start);
-  const most = (list, of) => list.reduce((top, task) => Math.max(top, of(task)), 0);
-  return { pick: { all: (picked.end - picked.start) / 1000, own: picked.own },
-    own: most(after, task => task.own), browser: most(after.filter(task => task.own === 0), task => (task.end - task.start) / 1000) };
+  const most = (list, of) => list.reduce((top, task) => (of(task) > of(top) ? task : top), { start: picked.start, own: 0, cpu: 0, end: picked.start });
+  const own = most(after, task => task.own), theirs = most(after.filter(task => task.own === 0), task => task.end - task.start);
+  return { pick: { all: (picked.end - picked.start) / 1000, own: picked.own, cpu: picked.cpu },
+    own: { wall: own.own, cpu: own.cpu, at: (own.start - picked.start) / 1e6 }, cpu: most(after, task => task.cpu).cpu,
+    browser: (theirs.end - theirs.start) / 1000 };
 }
 
 // the resident memory of the browser and every process under it, in bytes
@@ -261,9 +267,11 @@ async function liefi() {
 }
 
 const whosetasks = run => console.log(`  the pick: a task of ${run.pick.all.toFixed(0)} ms, the page's code ` +
-  `${run.pick.own.toFixed(0)} ms of it, the browser's hand-over the rest; then the page's code at most ` +
-  `${run.own.toFixed(0)} ms in one task, the browser's own work at most ${run.browser.toFixed(0)} ms in one task ` +
-  `(goal: the page's code within ${owngoal} ms a task)`);
+  `${run.pick.own.toFixed(0)} ms of it (${run.pick.cpu.toFixed(0)} ms on the processor), the browser's hand-over ` +
+  `the rest; then the page's code at most ${run.own.wall.toFixed(0)} ms in one task (${run.own.cpu.toFixed(0)} ms ` +
+  `on the processor, ${run.own.at.toFixed(1)} s after the pick; at most ${run.cpu.toFixed(0)} ms on the processor), ` +
+  `the browser's own work at most ${run.browser.toFixed(0)} ms in one task (goal: the page's code within ` +
+  `${owngoal} ms a task)`);
 
 try {
   if (parts.includes('start')) ok = await startup() && ok;
@@ -283,7 +291,7 @@ try {
     const one = await batch(1000);
     console.log(`web batch of 1,000 files: ${one.live} live-region changes; longest task ${one.longest.toFixed(0)} ms` +
       ' (goal: at most 30 changes)');
-    ok = ok && two.total <= 40 && two.last <= 1.5 * two.first && one.live <= 30;
+    ok = ok && two.own.cpu <= owngoal && five.own.cpu <= owngoal && five.pick.cpu <= owngoal && two.total <= 40 && two.last <= 1.5 * two.first && one.live <= 30;
   }
 } finally {
   await browser.close();

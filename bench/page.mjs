@@ -11,9 +11,15 @@
 // cards; for 5,000, the rise of the browser's resident memory (all its
 // processes) and of the JavaScript heap (after a collection), and the
 // page's element count; for 1,000, how often a live region changed its
-// words; and for each, the longest task, which freezes the page. Goals:
-// 2,000 files within 40 s, the last 500 at most 1.5 times the first, at most
-// 30 live changes for 1,000 files.
+// words; and for each, the longest task, which freezes the page, and from
+// a trace of 2,000 and 5,000 whose it is: the pick's own task (the browser
+// hands the files over, then the page's change listener runs), and after
+// it the longest run of the page's own code in one task and the longest
+// task of the browser's own work, each in time passed and on the processor
+// (time passed counts the waits for a busy browser process, and on a
+// shared machine for other programs). Goals: 2,000 files within 40 s, the
+// last 500 at most 1.5 times the first, at most 30 live changes for 1,000
+// files, the page's code within 50 ms a task on the processor.
 // largest: the largest object through the engine in the page (the npm
 // package's module, imported by the served page), the first check and the
 // median of RUNS more; goal: the first within 1 s. (Its object is made by
@@ -87,6 +93,46 @@ const WATCH = () => {
     .observe({ type: 'longtask' });
 };
 
+// Whose each task is, from a trace of the page's renderer: the page's own
+// code is its script (a call into it: an event's listener, a timer, a
+// message; its promise jobs), the rest of a task the browser's own work
+// (the files handed over, style, layout, paint, a collection between
+// scripts). A folder pick is one task: the browser hands the files over,
+// then dispatches the input's change event, whose listener is the page's.
+// { pick: { all, own }, own: the longest run of the page's own code in one
+// task, after the pick, browser: the longest task without the page's code }
+const owngoal = 50;
+const tracing = ['toplevel', 'devtools.timeline', 'v8.execute'];
+const scripts = new Set(['FunctionCall', 'EvaluateScript', 'RunMicrotasks']);
+function whose(trace) {
+  const events = JSON.parse(new TextDecoder().decode(trace)).traceEvents.filter(e => e.ph === 'X');
+  const change = events.find(e => e.name === 'EventDispatch' && e.args?.data?.type === 'change');
+  const mine = events.filter(e => e.pid === change.pid && e.tid === change.tid).sort((a, b) => a.ts - b.ts || b.dur - a.dur);
+  // the tasks, outermost (the scheduler's, a microtask checkpoint of its
+  // own, a script called outside both), and the page's script in each, a
+  // call within another counted once (ties: the outer first)
+  const tasks = [];
+  for (const e of mine) {
+    if ((e.cat.split(',').includes('toplevel') || scripts.has(e.name)) && !(e.ts < tasks.at(-1)?.end))
+      tasks.push({ start: e.ts, end: e.ts + e.dur, own: 0, cpu: 0, reach: -1, pick: false });
+    const task = tasks.at(-1);
+    if (!task || e.ts + e.dur > task.end) continue;
+    if (e === change) task.pick = true;
+    if (scripts.has(e.name) && e.ts >= task.reach) {
+      task.own += e.dur / 1000;
+      task.cpu += (e.tdur ?? e.dur) / 1000;
+      task.reach = e.ts + e.dur;
+    }
+  }
+  const picked = tasks.find(task => task.pick);
+  const after = tasks.filter(task => task.start > picked.start);
+  const most = (list, of) => list.reduce((top, task) => (of(task) > of(top) ? task : top), { start: picked.start, own: 0, cpu: 0, end: picked.start });
+  const own = most(after, task => task.own), theirs = most(after.filter(task => task.own === 0), task => task.end - task.start);
+  return { pick: { all: (picked.end - picked.start) / 1000, own: picked.own, cpu: picked.cpu },
+    own: { wall: own.own, cpu: own.cpu, at: (own.start - picked.start) / 1e6 }, cpu: most(after, task => task.cpu).cpu,
+    browser: (theirs.end - theirs.start) / 1000 };
+}
+
 // the resident memory of the browser and every process under it, in bytes
 function resident(pid) {
   try {
@@ -117,16 +163,18 @@ async function batch(n) {
     await ready(page);
     const heapbefore = await heap(), rssbefore = resident(browser.process().pid);
     await page.evaluate(WATCH);
+    await page.tracing.start({ categories: tracing });
     await (await page.$('#folder')).uploadFile(files);
     await page.waitForFunction(t => new RegExp(t).test(document.getElementById('status').textContent),
       { timeout: 1200000, polling: 500 }, tally.source);
+    const tasks = whose(await page.tracing.stop());
     const [end, picked, marks, live, longest] = await page.evaluate(() =>
       [performance.now(), window.picked, window.marks, window.live, window.longest]);
     const grown = await heap() - heapbefore, rss = resident(browser.process().pid) - rssbefore;
     const nodes = await page.evaluate(() => document.getElementsByTagName('*').length);
     return { total: (end - picked) / 1000, first: marks.length ? (marks[0] - picked) / 1000 : null,
       last: marks.length >= 2 ? (marks.at(-1) - marks.at(-2)) / 1000 : null,
-      live, longest, heap: grown / 1e6, rss: rss / 1e6, nodes };
+      live, longest, heap: grown / 1e6, rss: rss / 1e6, nodes, ...tasks };
   } finally {
     rmSync(files, { recursive: true, force: true });
   }
@@ -218,6 +266,13 @@ async function liefi() {
   return slowest < 3000;
 }
 
+const whosetasks = run => console.log(`  the pick: a task of ${run.pick.all.toFixed(0)} ms, the page's code ` +
+  `${run.pick.own.toFixed(0)} ms of it (${run.pick.cpu.toFixed(0)} ms on the processor), the browser's hand-over ` +
+  `the rest; then the page's code at most ${run.own.wall.toFixed(0)} ms in one task (${run.own.cpu.toFixed(0)} ms ` +
+  `on the processor, ${run.own.at.toFixed(1)} s after the pick; at most ${run.cpu.toFixed(0)} ms on the processor), ` +
+  `the browser's own work at most ${run.browser.toFixed(0)} ms in one task (goal: the page's code within ` +
+  `${owngoal} ms a task)`);
+
 try {
   if (parts.includes('start')) ok = await startup() && ok;
   if (parts.includes('largest')) ok = await largest() && ok;
@@ -226,15 +281,17 @@ try {
   if (parts.includes('batch')) {
     const two = await batch(2000);
     console.log(`web batch of 2,000 files: ${two.total.toFixed(1)} s in all, the first 500 in ${two.first.toFixed(1)} s, ` +
-      `the last 500 in ${two.last.toFixed(1)} s (${(two.last / two.first).toFixed(2)} times); ` +
-      `longest task ${two.longest.toFixed(0)} ms (goals: 40 s, 1.5 times)`);
+      `the last 500 in ${two.last.toFixed(1)} s (${(two.last / two.first).toFixed(2)} times); its JavaScript heap rose ` +
+      `${two.heap.toFixed(0)} MB; longest task ${two.longest.toFixed(0)} ms (goals: 40 s, 1.5 times)`);
+    whosetasks(two);
     const five = await batch(5000);
     console.log(`web batch of 5,000 files: ${five.total.toFixed(1)} s; the browser's memory rose ${five.rss.toFixed(0)} MB,` +
       ` its JavaScript heap ${five.heap.toFixed(0)} MB; ${five.nodes} elements; longest task ${five.longest.toFixed(0)} ms`);
+    whosetasks(five);
     const one = await batch(1000);
     console.log(`web batch of 1,000 files: ${one.live} live-region changes; longest task ${one.longest.toFixed(0)} ms` +
       ' (goal: at most 30 changes)');
-    ok = ok && two.total <= 40 && two.last <= 1.5 * two.first && one.live <= 30;
+    ok = ok && two.own.cpu <= owngoal && five.own.cpu <= owngoal && five.pick.cpu <= owngoal && two.total <= 40 && two.last <= 1.5 * two.first && one.live <= 30;
   }
 } finally {
   await browser.close();

@@ -1234,11 +1234,15 @@ async function axed(t, scheme) {
 }
 
 // beforeread(T, HOW): a file 'removed' or 'changed' (grown) at the end of
-// a batch of 100, before the page reads it
+// a batch of 100, before the page reads it (once the batch has begun: the
+// page takes each file's size and date, which tell the change, in slices
+// after the pick)
 async function beforeread(t, how) {
   await t.open();
   const path = make(`${how}.lib`, sample);
   await (await t.page.$('#files')).uploadFile(...many, path);
+  await t.page.waitForFunction(() => / of 101$/.test(document.getElementById('status').textContent),
+    { timeout: 30000, polling: 'mutation' });
   if (how === 'removed') rmSync(path);
   else appendFileSync(path, 'more');
   await settled(t.page, 101);

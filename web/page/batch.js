@@ -45,16 +45,36 @@ async function judge(entry) {
   }
 }
 
+// a long piece of work goes in slices of at most this long (in ms), the
+// browser's turn between them: a task of 50 ms is one a person feels
+const slicefor = 20;
+// the browser's turn: the scheduler's where it has one, else a message's (a
+// timer nested waits 4 ms at least)
+const turn = globalThis.scheduler?.yield ? () => globalThis.scheduler.yield() : () => new Promise(resolve => {
+  const channel = new MessageChannel();
+  channel.port1.onmessage = () => resolve();
+  channel.port2.postMessage(null);
+});
+// before each step of one piece of work: the browser's turn, once the
+// slice has run its time; and first, since the work may follow a long task
+// of the browser's own (a folder's files handed over)
+function slices() {
+  let since = -Infinity;
+  return async () => {
+    if (performance.now() - since < slicefor) return;
+    await turn();
+    since = performance.now();
+  };
+}
+
 // each file's size and date as the page takes it (a file removed before
 // it is read would read as empty; and they tell a file already in the
-// list): Chromium asks the system for them, one file at a time, so that a folder of thousands would stop
-// the page for seconds; the first few hundred at once, the rest a slice
-// at a time
-const slice = 256;
+// list): Chromium asks the system for them, one file at a time, so that a
+// folder of thousands would stop the page for seconds
 async function stamp(list) {
-  for (let i = 0; i < list.length; i++) {
-    if (i && i % slice === 0) await new Promise(resolve => setTimeout(resolve));
-    const entry = list[i];
+  const step = slices();
+  for (const entry of list) {
+    await step();
     if (entry.file && entry.size === undefined) {
       entry.size = entry.file.size;
       entry.date = entry.file.lastModified;
@@ -161,7 +181,9 @@ export function take(list) {
     ui.undo.hidden = true;
     dropaside();
   }
-  state.given = state.given.then(() => stamp(list)).then(() => start(list)).catch(e => tell('stopped', { why: reason(e) }));
+  // (named in a task of their own: naming thousands takes a slice's time)
+  state.given = state.given.then(() => stamp(list)).then(() => turn()).then(() => start(list))
+    .catch(e => tell('stopped', { why: reason(e) }));
 }
 
 function start(list) {

@@ -773,8 +773,35 @@ const rows = [
     t.expect(await status(t.page) === want && await count(t.page) === 2, `${await status(t.page)}; ${await count(t.page)} cards`);
     const [card] = await t.give([...two, make('again/C.lib', readFileSync(odd))], { expect: 1 });
     t.expect(card.name === 'C.lib' && await count(t.page) === 3, `${card.name}; ${await count(t.page)} cards`);
-    const tallied = '1 corrected, 0 already right, 0 not library objects, 0 errors; 2 files already in the list, skipped';
+    const tallied = '3 corrected, 0 already right, 0 not library objects, 0 errors; this batch: 1 file; ' +
+      '2 files already in the list, skipped';
     t.expect(await status(t.page) === tallied, await status(t.page));
+  } },
+
+  { name: 'a tally of the whole list', run: async t => {
+    // after a second pick the tally counts every file of the list, which
+    // Download all and the filter act on, and says how many the pick added;
+    // the files that need attention are the list's, the newest first; after
+    // Clear, a new list counts afresh
+    await t.open();
+    const look = () => t.page.evaluate(() => [document.getElementById('status').textContent,
+      document.getElementById('zipall').textContent, document.getElementById('attention').textContent,
+      document.querySelectorAll('#results li').length]);
+    await t.give([odd, even, notes]);
+    const first = await look();
+    t.expect(first[0] === '2 corrected, 0 already right, 1 not a library object, 0 errors', `first pick: ${first}`);
+    await t.give([make('whole/a.lib', readFileSync(odd)), make('whole/b.lib', readFileSync(even)),
+      make('whole/c.txt', readFileSync(notes)), right]);
+    const [line, button, attention, shown] = await look();
+    t.expect(line === '4 corrected, 1 already right, 2 not library objects, 0 errors; this batch: 4 files', line);
+    const counts = line.split(';')[0].match(/\d+/g).map(Number), zipped = Number(button.match(/\d+/)?.[0]);
+    t.expect(counts[0] === zipped && button === `Download all corrected (${zipped} files)`, `${line} beside ${button}`);
+    t.expect(counts.reduce((a, n) => a + n, 0) === shown, `${line}: ${shown} cards`);
+    t.expect(attention === 'Not library objects: c.txt, notes.txt.', attention);
+    await t.page.click('#clear');
+    await t.give([odd]);
+    t.expect(await status(t.page) === '1 corrected, 0 already right, 0 not library objects, 0 errors',
+      `after Clear: ${await status(t.page)}`);
   } },
 
   { name: 'a name past 255 bytes', run: async t => {

@@ -1183,6 +1183,34 @@ const rows = [
     t.expect(!found.length, found.join('; '));
     if (process.env.LANGSHOTS) await t.page.screenshot({ path: join(process.env.LANGSHOTS, `${lang}-${which}.png`), fullPage: false });
   } })),
+  ...Object.keys(WORDS).map(lang => ({ name: `${lang}: the bar on a phone`, run: t => phonebar(t, lang) })),
+  { name: 'the folder control where a folder can be picked', seconds: 180, run: async t => {
+    // shown where there is no pointer at all (a keyboard alone, as a headless
+    // browser has it) and beside a touch screen with a mouse; absent where a
+    // touch screen is all, whose picker seldom offers a folder
+    const folder = page => page.$eval('#folder', e => e.parentElement.checkVisibility());
+    const coarse = page => page.evaluate(() => matchMedia('(any-pointer: coarse)').matches);
+    await t.open();
+    t.expect(await folder(t.page), 'no folder control with a keyboard alone');
+    if (t.which === 'chromium') {
+      // (a touch screen emulated over CDP: a coarse pointer alone)
+      await t.page.setViewport({ width: 375, height: 667, hasTouch: true, isMobile: true });
+      await t.open();
+      t.expect(await coarse(t.page) && !await folder(t.page), 'a folder control on an emulated touch screen');
+    }
+    // (and in a browser of its own that says it has those pointers)
+    for (const [pointer, shown] of [['touch', false], ['touch and mouse', true]]) {
+      const own = await launch(puppeteer, which, downloads, title, pointer);
+      try {
+        const page = await own.newPage();
+        await opened(page, t.where);
+        t.expect(await coarse(page), `${pointer}: the browser reports no touch screen`);
+        t.expect(await folder(page) === shown, `${pointer}: the folder control is ${shown ? 'absent' : 'shown'}`);
+      } finally {
+        await Promise.race([own.close(), wait(30000)]).catch(() => {});
+      }
+    }
+  } },
   { name: 'touch targets', run: async t => {
     // under a finger, every control the page shows at least 44 px each way
     await t.page.setViewport({ width: 375, height: 740, hasTouch: true, isMobile: true });

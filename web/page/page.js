@@ -63,6 +63,17 @@ window.addEventListener('pagehide', e => {
 });
 keepforoffline(zipall);
 put(ui.status, 'loading');
+// the folder control only where a folder can be picked: an input that takes
+// webkitdirectory, on a device that is not touch-only (a coarse pointer and
+// no fine one), whose picker offers files or photos and seldom a folder; a
+// device with no pointer at all, driven by its keyboard, keeps it
+const coarse = matchMedia('(any-pointer: coarse)'), fine = matchMedia('(any-pointer: fine)');
+const folders = () => {
+  ui.folder.parentElement.hidden = !('webkitdirectory' in HTMLInputElement.prototype) || (coarse.matches && !fine.matches);
+};
+folders();
+coarse.addEventListener('change', folders);
+fine.addEventListener('change', folders);
 ui.zone.classList.add('waiting');
 // the person's language, as soon as its table comes; the menu changes it
 menu(ui.language);

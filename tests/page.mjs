@@ -643,7 +643,8 @@ const rows = [
 
   { name: 'actions in reach', seconds: 300, run: async t => {
     // after a long batch at a phone's size, with the list scrolled to its
-    // end: the tally, the batch's actions and the filter still in view; a
+    // end: the tally, the batch's actions and the filter still in view (the
+    // filter and Clear unfolded with More, as a phone's bar folds them); a
     // progress bar while it ran; the files that need attention folded after
     // a few, the rest a click away through the filter; Clear apart from
     // Download all, and undone until the next pick
@@ -659,6 +660,7 @@ const rows = [
     t.expect(meter.some(([h, m, v]) => !h && m === 60 && v > 0 && v < 60) && meter.at(-1)?.[0],
       `no progress bar for the batch: ${JSON.stringify(meter.slice(-3))}`);
     await t.page.evaluate(() => window.scrollTo(0, document.documentElement.scrollHeight));
+    await t.page.click('#moretools');
     for (const what of ['status', 'zipall', 'filter', 'clear']) {
       const [top, bottom, height, shown] = await t.page.evaluate(INVIEW, what);
       t.expect(shown && top >= 0 && bottom <= height, `${what} out of view at the list's end: ${top}-${bottom} of ${height}`);
@@ -1221,6 +1223,7 @@ const rows = [
     }
     await t.give([odd, even, notes, ...refusedsix()]);
     await t.page.evaluate(() => { document.querySelector('#results details').open = true; });
+    await t.page.tap('#moretools'); // (the filter and Clear, which a phone's bar folds)
     const small = await t.page.evaluate(() => Array.from(document.querySelectorAll(
       'a, button, summary, select, label:has(input[type=checkbox]), label[for]'))
       // (the keyboard's way past the list is seen only with the focus)
@@ -1271,6 +1274,52 @@ const rows = [
     await t.page.screenshot({ path: screenshot });
   } }] : []),
 ];
+
+// phonebar(T, LANG): in LANG, at the sizes of two common phones, after a
+// second pick: the sticky bar leaves the screen to the list (120 px at
+// most), Download all and More the first Tab stops after the pickers, and
+// the filter and Clear one tap away, in view, the next Tab stops
+async function phonebar(t, lang) {
+  // (Firefox's touch screen is a browser of its own: WebDriver BiDi emulates none)
+  if (t.which === 'firefox') t = { ...t, page: await (await touchbrowser()).newPage() };
+  try {
+    await phonebarin(t, lang);
+  } finally {
+    if (t.which === 'firefox') await t.page.close();
+  }
+}
+let touched = null;
+const touchbrowser = () => touched ||= launch(puppeteer, which, downloads, title, 'touch');
+async function phonebarin(t, lang) {
+  const heights = [];
+  await t.page.evaluateOnNewDocument(LANGUAGES, [lang]);
+  for (const [width, height] of [[360, 640], [375, 667]]) {
+    await t.page.setViewport({ width, height, hasTouch: true, isMobile: true });
+    await inlanguage(t, lang);
+    await givein(t, [odd, notes, ...refusedsix()]);
+    await givein(t, [even, right2]);
+    const size = `${width}×${height}`;
+    const bar = await t.page.$eval('#bar', e => e.getBoundingClientRect().height);
+    heights.push(`${size} ${bar.toFixed(0)} px`);
+    t.expect(bar <= 120, `${size}: the bar is ${bar.toFixed(0)} px tall`);
+    // (after the pickers: the files', and the folder's where it is shown)
+    const stops = () => t.page.evaluate(() => Array.from(document.querySelectorAll('a, button, summary, input, select'))
+      .filter(e => e.checkVisibility() && e.tabIndex >= 0 && !e.disabled && !['files', 'folder'].includes(e.id))
+      .map(e => e.id || e.tagName).slice(0, 4));
+    const first = await stops();
+    t.expect(first.slice(0, 2).join() === 'zipall,moretools', `${size}: Tab stops ${first}`);
+    await t.page.tap('#moretools');
+    for (const what of ['filter', 'clear']) {
+      const [top, bottom, tall, shown] = await t.page.evaluate(INVIEW, what);
+      // (scrolled into view, its edge may fall within a pixel of the screen's)
+      t.expect(shown && top >= 0 && bottom <= tall + 1, `${size}: ${what} not in view after a tap on More: ${top}-${bottom}`);
+    }
+    const then = await stops();
+    t.expect(then.join() === 'zipall,moretools,only,clear', `${size}: Tab stops after More ${then}`);
+  }
+  const coarse = await t.page.evaluate(() => matchMedia('(pointer: coarse)').matches);
+  t.note(`${lang}: the bar on a phone after a batch, ${coarse ? 'under a finger' : 'with no coarse pointer'}: ${heights.join(', ')}`);
+}
 
 // axed(T, SCHEME): axe-core finds nothing serious in the colour scheme
 async function axed(t, scheme) {
@@ -1412,6 +1461,7 @@ try {
     }
 } finally {
   await Promise.race([browser.close(), wait(30000)]).catch(() => {});
+  if (touched) await Promise.race([touched.then(b => b.close()), wait(30000)]).catch(() => {});
   await served.close();
   rmSync(work, { recursive: true, force: true });
 }

@@ -46,6 +46,12 @@ ui.folder.addEventListener('change', () => {
 const zipall = () => downloadall().then(left => left.forEach(markchanged));
 ui.zipall.addEventListener('click', zipall);
 ui.only.addEventListener('change', () => ui.results.classList.toggle('only', ui.only.checked));
+// on a phone the filter and Clear fold behind More, unfolded in view
+ui.moretools.addEventListener('click', () => {
+  const open = ui.moretools.getAttribute('aria-expanded') !== 'true';
+  ui.moretools.setAttribute('aria-expanded', String(open));
+  if (open) document.getElementById(ui.moretools.getAttribute('aria-controls')).scrollIntoView({ block: 'nearest' });
+});
 ui.clear.addEventListener('click', clear);
 ui.undo.addEventListener('click', undo);
 // paste, and the files an installed page is opened with

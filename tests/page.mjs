@@ -1293,7 +1293,8 @@ const touchbrowser = () => touched ||= launch(puppeteer, which, downloads, title
 async function phonebarin(t, lang) {
   const heights = [];
   await t.page.evaluateOnNewDocument(LANGUAGES, [lang]);
-  for (const [width, height] of [[360, 640], [375, 667]]) {
+  // (and one held sideways, where More unfolds below the screen's edge)
+  for (const [width, height] of [[360, 640], [375, 667], [640, 360]]) {
     await t.page.setViewport({ width, height, hasTouch: true, isMobile: true });
     await inlanguage(t, lang);
     await givein(t, [odd, notes, ...refusedsix()]);
@@ -1309,6 +1310,7 @@ async function phonebarin(t, lang) {
     const first = await stops();
     t.expect(first.slice(0, 2).join() === 'zipall,moretools', `${size}: Tab stops ${first}`);
     await t.page.tap('#moretools');
+    await t.page.evaluate(() => new Promise(done => requestAnimationFrame(() => requestAnimationFrame(done))));
     for (const what of ['filter', 'clear']) {
       const [top, bottom, tall, shown] = await t.page.evaluate(INVIEW, what);
       // (scrolled into view, its edge may fall within a pixel of the screen's)

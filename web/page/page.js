@@ -50,7 +50,9 @@ ui.only.addEventListener('change', () => ui.results.classList.toggle('only', ui.
 ui.moretools.addEventListener('click', () => {
   const open = ui.moretools.getAttribute('aria-expanded') !== 'true';
   ui.moretools.setAttribute('aria-expanded', String(open));
-  if (open) document.getElementById(ui.moretools.getAttribute('aria-controls')).scrollIntoView({ block: 'nearest' });
+  // (a frame later: asked for within a tap's click, Chromium does not scroll)
+  const extra = document.getElementById(ui.moretools.getAttribute('aria-controls'));
+  if (open) requestAnimationFrame(() => extra.scrollIntoView({ block: 'nearest' }));
 });
 ui.clear.addEventListener('click', clear);
 ui.undo.addEventListener('click', undo);

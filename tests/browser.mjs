@@ -41,22 +41,34 @@ export function tools(build, title) {
     unzip: require('fflate').unzipSync };
 }
 
-// launch(PUPPETEER, WHICH, DOWNLOADS, TITLE): headless Chromium or Firefox at
-// a desk's width, saving what the page downloads into DOWNLOADS unasked
-export function launch(puppeteer, which, downloads, title) {
+// what a browser of its own says its pointers are: a touch screen alone, or
+// a touch screen and a mouse (headless, a browser reports no pointer at all)
+const pointers = {
+  touch: { chromium: 'primaryPointerType=2,availablePointerTypes=2,primaryHoverType=1,availableHoverTypes=1',
+    firefox: { 'ui.primaryPointerCapabilities': 1, 'ui.allPointerCapabilities': 1 } },
+  'touch and mouse': { chromium: 'primaryPointerType=4,availablePointerTypes=6,primaryHoverType=2,availableHoverTypes=3',
+    firefox: { 'ui.primaryPointerCapabilities': 6, 'ui.allPointerCapabilities': 7 } },
+};
+
+// launch(PUPPETEER, WHICH, DOWNLOADS, TITLE, POINTER): headless Chromium or
+// Firefox at a desk's width, saving what the page downloads into DOWNLOADS
+// unasked; with POINTER ('touch', 'touch and mouse'), one with those pointers
+export function launch(puppeteer, which, downloads, title, pointer) {
   const path = browsers[which];
   if (!existsSync(path)) skipall(title, `${path} is not installed (apt-get install ${basename(path)})`);
   mkdirSync(downloads, { recursive: true });
   const viewport = { width: 1280, height: 800 };
   if (which === 'chromium')
     return puppeteer.launch({ browser: 'chrome', executablePath: path, headless: true, defaultViewport: viewport,
-      args: ['--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage', '--enable-precise-memory-info'],
+      args: ['--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage', '--enable-precise-memory-info',
+        ...(pointer ? [`--blink-settings=${pointers[pointer].chromium}`] : [])],
       downloadBehavior: { policy: 'allow', downloadPath: downloads } });
   return puppeteer.launch({ browser: 'firefox', executablePath: path, headless: true, defaultViewport: viewport,
     extraPrefsFirefox: {
       'browser.download.dir': downloads, 'browser.download.folderList': 2, 'browser.download.useDownloadDir': true,
       'browser.download.always_ask_before_handling_new_types': false,
       'browser.helperApps.neverAsk.saveToDisk': 'application/octet-stream,application/zip',
+      ...(pointer ? pointers[pointer].firefox : {}),
     } });
 }
 
@@ -91,9 +103,10 @@ export async function serve(folder, { port = 0, maxage = 0 } = {}) {
     close: () => { server.closeAllConnections(); return new Promise(done => server.close(done)); } };
 }
 
-// the page's tally once a batch is done (and the files given again, which it
-// skipped); English groups thousands: 1,409
-export const tally = /^[\d,]+ corrected, [\d,]+ already right, [\d,]+ not (a library object|library objects), [\d,]+ errors?(; [\d,]+ files? already in the list, skipped)?$/;
+// the page's tally of the list once a batch is done (with how many files
+// the batch added, when the list holds more, and the files given again,
+// which it skipped); English groups thousands: 1,409
+export const tally = /^[\d,]+ corrected, [\d,]+ already right, [\d,]+ not (a library object|library objects), [\d,]+ errors?(; this batch: [\d,]+ files?)?(; [\d,]+ files? already in the list, skipped)?$/;
 
 // opened(PAGE, ADDRESS): the page loaded afresh and ready; how long that took, in ms
 export async function opened(page, address) {

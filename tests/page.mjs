@@ -643,7 +643,8 @@ const rows = [
 
   { name: 'actions in reach', seconds: 300, run: async t => {
     // after a long batch at a phone's size, with the list scrolled to its
-    // end: the tally, the batch's actions and the filter still in view; a
+    // end: the tally, the batch's actions and the filter still in view (the
+    // filter and Clear unfolded with More, as a phone's bar folds them); a
     // progress bar while it ran; the files that need attention folded after
     // a few, the rest a click away through the filter; Clear apart from
     // Download all, and undone until the next pick
@@ -659,6 +660,7 @@ const rows = [
     t.expect(meter.some(([h, m, v]) => !h && m === 60 && v > 0 && v < 60) && meter.at(-1)?.[0],
       `no progress bar for the batch: ${JSON.stringify(meter.slice(-3))}`);
     await t.page.evaluate(() => window.scrollTo(0, document.documentElement.scrollHeight));
+    await t.page.click('#moretools');
     for (const what of ['status', 'zipall', 'filter', 'clear']) {
       const [top, bottom, height, shown] = await t.page.evaluate(INVIEW, what);
       t.expect(shown && top >= 0 && bottom <= height, `${what} out of view at the list's end: ${top}-${bottom} of ${height}`);
@@ -773,8 +775,35 @@ const rows = [
     t.expect(await status(t.page) === want && await count(t.page) === 2, `${await status(t.page)}; ${await count(t.page)} cards`);
     const [card] = await t.give([...two, make('again/C.lib', readFileSync(odd))], { expect: 1 });
     t.expect(card.name === 'C.lib' && await count(t.page) === 3, `${card.name}; ${await count(t.page)} cards`);
-    const tallied = '1 corrected, 0 already right, 0 not library objects, 0 errors; 2 files already in the list, skipped';
+    const tallied = '3 corrected, 0 already right, 0 not library objects, 0 errors; this batch: 1 file; ' +
+      '2 files already in the list, skipped';
     t.expect(await status(t.page) === tallied, await status(t.page));
+  } },
+
+  { name: 'a tally of the whole list', run: async t => {
+    // after a second pick the tally counts every file of the list, which
+    // Download all and the filter act on, and says how many the pick added;
+    // the files that need attention are the list's, the newest first; after
+    // Clear, a new list counts afresh
+    await t.open();
+    const look = () => t.page.evaluate(() => [document.getElementById('status').textContent,
+      document.getElementById('zipall').textContent, document.getElementById('attention').textContent,
+      document.querySelectorAll('#results li').length]);
+    await t.give([odd, even, notes]);
+    const first = await look();
+    t.expect(first[0] === '2 corrected, 0 already right, 1 not a library object, 0 errors', `first pick: ${first}`);
+    await t.give([make('whole/a.lib', readFileSync(odd)), make('whole/b.lib', readFileSync(even)),
+      make('whole/c.txt', readFileSync(notes)), right]);
+    const [line, button, attention, shown] = await look();
+    t.expect(line === '4 corrected, 1 already right, 2 not library objects, 0 errors; this batch: 4 files', line);
+    const counts = line.split(';')[0].match(/\d+/g).map(Number), zipped = Number(button.match(/\d+/)?.[0]);
+    t.expect(counts[0] === zipped && button === `Download all corrected (${zipped} files)`, `${line} beside ${button}`);
+    t.expect(counts.reduce((a, n) => a + n, 0) === shown, `${line}: ${shown} cards`);
+    t.expect(attention === 'Not library objects: c.txt, notes.txt.', attention);
+    await t.page.click('#clear');
+    await t.give([odd]);
+    t.expect(await status(t.page) === '1 corrected, 0 already right, 0 not library objects, 0 errors',
+      `after Clear: ${await status(t.page)}`);
   } },
 
   { name: 'a name past 255 bytes', run: async t => {
@@ -1156,6 +1185,34 @@ const rows = [
     t.expect(!found.length, found.join('; '));
     if (process.env.LANGSHOTS) await t.page.screenshot({ path: join(process.env.LANGSHOTS, `${lang}-${which}.png`), fullPage: false });
   } })),
+  ...Object.keys(WORDS).map(lang => ({ name: `${lang}: the bar on a phone`, run: t => phonebar(t, lang) })),
+  { name: 'the folder control where a folder can be picked', seconds: 180, run: async t => {
+    // shown where there is no pointer at all (a keyboard alone, as a headless
+    // browser has it) and beside a touch screen with a mouse; absent where a
+    // touch screen is all, whose picker seldom offers a folder
+    const folder = page => page.$eval('#folder', e => e.parentElement.checkVisibility());
+    const coarse = page => page.evaluate(() => matchMedia('(any-pointer: coarse)').matches);
+    await t.open();
+    t.expect(await folder(t.page), 'no folder control with a keyboard alone');
+    if (t.which === 'chromium') {
+      // (a touch screen emulated over CDP: a coarse pointer alone)
+      await t.page.setViewport({ width: 375, height: 667, hasTouch: true, isMobile: true });
+      await t.open();
+      t.expect(await coarse(t.page) && !await folder(t.page), 'a folder control on an emulated touch screen');
+    }
+    // (and in a browser of its own that says it has those pointers)
+    for (const [pointer, shown] of [['touch', false], ['touch and mouse', true]]) {
+      const own = await launch(puppeteer, which, downloads, title, pointer);
+      try {
+        const page = await own.newPage();
+        await opened(page, t.where);
+        t.expect(await coarse(page), `${pointer}: the browser reports no touch screen`);
+        t.expect(await folder(page) === shown, `${pointer}: the folder control is ${shown ? 'absent' : 'shown'}`);
+      } finally {
+        await Promise.race([own.close(), wait(30000)]).catch(() => {});
+      }
+    }
+  } },
   { name: 'touch targets', run: async t => {
     // under a finger, every control the page shows at least 44 px each way
     await t.page.setViewport({ width: 375, height: 740, hasTouch: true, isMobile: true });
@@ -1166,6 +1223,7 @@ const rows = [
     }
     await t.give([odd, even, notes, ...refusedsix()]);
     await t.page.evaluate(() => { document.querySelector('#results details').open = true; });
+    await t.page.tap('#moretools'); // (the filter and Clear, which a phone's bar folds)
     const small = await t.page.evaluate(() => Array.from(document.querySelectorAll(
       'a, button, summary, select, label:has(input[type=checkbox]), label[for]'))
       // (the keyboard's way past the list is seen only with the focus)
@@ -1216,6 +1274,54 @@ const rows = [
     await t.page.screenshot({ path: screenshot });
   } }] : []),
 ];
+
+// phonebar(T, LANG): in LANG, at the sizes of two common phones, after a
+// second pick: the sticky bar leaves the screen to the list (120 px at
+// most), Download all and More the first Tab stops after the pickers, and
+// the filter and Clear one tap away, in view, the next Tab stops
+async function phonebar(t, lang) {
+  // (Firefox's touch screen is a browser of its own: WebDriver BiDi emulates none)
+  if (t.which === 'firefox') t = { ...t, page: await (await touchbrowser()).newPage() };
+  try {
+    await phonebarin(t, lang);
+  } finally {
+    if (t.which === 'firefox') await t.page.close();
+  }
+}
+let touched = null;
+const touchbrowser = () => touched ||= launch(puppeteer, which, downloads, title, 'touch');
+async function phonebarin(t, lang) {
+  const heights = [];
+  await t.page.evaluateOnNewDocument(LANGUAGES, [lang]);
+  // (and one held sideways, where More unfolds below the screen's edge)
+  for (const [width, height] of [[360, 640], [375, 667], [640, 360]]) {
+    await t.page.setViewport({ width, height, hasTouch: true, isMobile: true });
+    await inlanguage(t, lang);
+    await givein(t, [odd, notes, ...refusedsix()]);
+    await givein(t, [even, right2]);
+    const size = `${width}×${height}`;
+    const bar = await t.page.$eval('#bar', e => e.getBoundingClientRect().height);
+    heights.push(`${size} ${bar.toFixed(0)} px`);
+    t.expect(bar <= 120, `${size}: the bar is ${bar.toFixed(0)} px tall`);
+    // (after the pickers: the files', and the folder's where it is shown)
+    const stops = () => t.page.evaluate(() => Array.from(document.querySelectorAll('a, button, summary, input, select'))
+      .filter(e => e.checkVisibility() && e.tabIndex >= 0 && !e.disabled && !['files', 'folder'].includes(e.id))
+      .map(e => e.id || e.tagName).slice(0, 4));
+    const first = await stops();
+    t.expect(first.slice(0, 2).join() === 'zipall,moretools', `${size}: Tab stops ${first}`);
+    await t.page.tap('#moretools');
+    await t.page.evaluate(() => new Promise(done => requestAnimationFrame(() => requestAnimationFrame(done))));
+    for (const what of ['filter', 'clear']) {
+      const [top, bottom, tall, shown] = await t.page.evaluate(INVIEW, what);
+      // (scrolled into view, its edge may fall within a pixel of the screen's)
+      t.expect(shown && top >= 0 && bottom <= tall + 1, `${size}: ${what} not in view after a tap on More: ${top}-${bottom}`);
+    }
+    const then = await stops();
+    t.expect(then.join() === 'zipall,moretools,only,clear', `${size}: Tab stops after More ${then}`);
+  }
+  const coarse = await t.page.evaluate(() => matchMedia('(pointer: coarse)').matches);
+  t.note(`${lang}: the bar on a phone after a batch, ${coarse ? 'under a finger' : 'with no coarse pointer'}: ${heights.join(', ')}`);
+}
 
 // axed(T, SCHEME): axe-core finds nothing serious in the colour scheme
 async function axed(t, scheme) {
@@ -1361,6 +1467,7 @@ try {
     }
 } finally {
   await Promise.race([browser.close(), wait(30000)]).catch(() => {});
+  if (touched) await Promise.race([touched.then(b => b.close()), wait(30000)]).catch(() => {});
   await served.close();
   rmSync(work, { recursive: true, force: true });
 }

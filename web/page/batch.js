@@ -9,6 +9,8 @@ import { admit, newbook } from './names.js';
 import { reason, tell, ui } from './view.js';
 import { put, rewrite, t, w } from './words.js';
 
+const counted = () => ({ corrected: 0, right: 0, refused: 0, failed: 0 });
+
 const state = {
   examine: null, // what the program makes of a file, once it has run in this browser
   waiting: [], // files given while the program loads
@@ -18,11 +20,13 @@ const state = {
   round: 0, // each Clear starts a new round: a card from an older one is dropped
   finished: 0, // files of the batch done so far, of total
   total: 0,
-  tally: null, // the batch's count of each kind: corrected, right, refused, failed; and skipped
+  skipped: 0, // the batch's files skipped, already in the list
+  listed: counted(), // the list's count of each kind, all its batches: what its actions act on
   newest: null, // the batch's last card in the list so far: the next go after it
   shelf: [], // the batch's cards not yet in the list: { item, entry, judged }
   shown: 0, // when cards last went into the list, in ms
-  needs: [], // the batch's cards that need attention: { name, kind, id }
+  needs: [], // the list's cards that need attention, in its order: { name, kind, id }
+  newneeds: 0, // how many of them are the batch's, at their head
   spoken: 0, // when the batch's progress was last said, in ms
   cards: 0, // cards made, for their ids
   book: newbook(), // the names of the list's files, and the files in it
@@ -100,7 +104,9 @@ function shelve() {
   state.newest = items[items.length - 1];
   progress();
   for (const { item, entry, judged } of shelf) {
-    if (judged.kind === 'refused' || judged.kind === 'failed') state.needs.push({ name: entry.name, kind: judged.kind, id: item.id });
+    state.listed[judged.kind]++;
+    if (judged.kind === 'refused' || judged.kind === 'failed')
+      state.needs.splice(state.newneeds++, 0, { name: entry.name, kind: judged.kind, id: item.id });
     if (judged.kind === 'corrected') addtozip({ entry, head: judged.head, bytes: judged.after });
   }
 }
@@ -126,10 +132,15 @@ function progress() {
   }
 }
 
-function tallyline(tally) {
-  const line = w('tally', Object.fromEntries(['corrected', 'right', 'refused', 'failed']
-    .map(kind => [kind, w(kind, { n: tally[kind] })])));
-  return tally.skipped ? w('tallyskipped', { tally: line, skipped: w('skipped', { n: tally.skipped }) }) : line;
+const kinds = ['corrected', 'right', 'refused', 'failed'];
+
+// the tally of the whole list, which Download all and the filter act on;
+// when the list holds more than this batch, how many files the batch added
+function tallyline() {
+  let line = w('tally', Object.fromEntries(kinds.map(kind => [kind, w(kind, { n: state.listed[kind] })])));
+  const inlist = kinds.reduce((sum, kind) => sum + state.listed[kind], 0);
+  if (inlist > state.finished) line = w('tallybatch', { tally: line, n: state.finished });
+  return state.skipped ? w('tallyskipped', { tally: line, skipped: w('skipped', { n: state.skipped }) }) : line;
 }
 
 async function runbatch() {
@@ -144,7 +155,6 @@ async function runbatch() {
       const judged = await judge(entry);
       if (round !== state.round) return;
       const item = card(entry, judged), kind = judged.kind;
-      state.tally[kind]++;
       state.finished++;
       item.className = 'card ' + kind;
       item.id = 'card' + ++state.cards;
@@ -153,7 +163,7 @@ async function runbatch() {
       if (performance.now() - state.shown >= showevery) shelve();
     }
     shelve();
-    tell(tallyline(state.tally));
+    tell(tallyline());
     listattention(state.needs);
   } catch (e) {
     if (round !== state.round) return;
@@ -190,21 +200,21 @@ function start(list) {
   const { fresh, skipped } = admit(state.book, list);
   if (fresh.length === 0) {
     if (!state.working) tell('nothingnew', { skipped: w('skipped', { n: skipped.length }) });
-    else state.tally.skipped += skipped.length;
+    else state.skipped += skipped.length;
     return;
   }
   state.pending.push(...fresh);
   if (state.working) {
     state.total += fresh.length;
-    state.tally.skipped += skipped.length;
+    state.skipped += skipped.length;
     progress();
     return;
   }
   state.finished = 0;
   state.total = fresh.length;
-  state.tally = { corrected: 0, right: 0, refused: 0, failed: 0, skipped: skipped.length };
+  state.skipped = skipped.length;
   state.newest = null;
-  state.needs = [];
+  state.newneeds = 0;
   put(ui.said, 'checking', { n: state.total });
   state.spoken = performance.now();
   runbatch();
@@ -227,8 +237,10 @@ export function clear() {
   state.pending = [];
   state.working = false;
   state.cleared = { cards: Array.from(ui.results.children), attention: Array.from(ui.attention.childNodes),
-    book: state.book };
+    book: state.book, listed: state.listed, needs: state.needs };
   state.book = newbook();
+  state.listed = counted();
+  state.needs = [];
   setaside();
   ui.results.replaceChildren();
   ui.clear.hidden = ui.filter.hidden = ui.attention.hidden = ui.zipall.hidden = ui.meter.hidden = true;
@@ -245,6 +257,8 @@ export function undo() {
   state.cleared = null;
   ui.results.replaceChildren(...back.cards);
   state.book = back.book;
+  state.listed = back.listed;
+  state.needs = back.needs;
   putback();
   state.newest = null;
   ui.attention.replaceChildren(...back.attention);

@@ -46,6 +46,14 @@ ui.folder.addEventListener('change', () => {
 const zipall = () => downloadall().then(left => left.forEach(markchanged));
 ui.zipall.addEventListener('click', zipall);
 ui.only.addEventListener('change', () => ui.results.classList.toggle('only', ui.only.checked));
+// on a phone the filter and Clear fold behind More, unfolded in view
+ui.moretools.addEventListener('click', () => {
+  const open = ui.moretools.getAttribute('aria-expanded') !== 'true';
+  ui.moretools.setAttribute('aria-expanded', String(open));
+  // (a frame later: asked for within a tap's click, Chromium does not scroll)
+  const extra = document.getElementById(ui.moretools.getAttribute('aria-controls'));
+  if (open) requestAnimationFrame(() => extra.scrollIntoView({ block: 'nearest' }));
+});
 ui.clear.addEventListener('click', clear);
 ui.undo.addEventListener('click', undo);
 // paste, and the files an installed page is opened with
@@ -63,6 +71,17 @@ window.addEventListener('pagehide', e => {
 });
 keepforoffline(zipall);
 put(ui.status, 'loading');
+// the folder control only where a folder can be picked: an input that takes
+// webkitdirectory, on a device that is not touch-only (a coarse pointer and
+// no fine one), whose picker offers files or photos and seldom a folder; a
+// device with no pointer at all, driven by its keyboard, keeps it
+const coarse = matchMedia('(any-pointer: coarse)'), fine = matchMedia('(any-pointer: fine)');
+const folders = () => {
+  ui.folder.parentElement.hidden = !('webkitdirectory' in HTMLInputElement.prototype) || (coarse.matches && !fine.matches);
+};
+folders();
+coarse.addEventListener('change', folders);
+fine.addEventListener('change', folders);
 ui.zone.classList.add('waiting');
 // the person's language, as soon as its table comes; the menu changes it
 menu(ui.language);

@@ -18,6 +18,7 @@ export const ui = {
   filter: byid('filter'),
   only: byid('only'),
   zipall: byid('zipall'),
+  moretools: byid('moretools'),
   language: byid('language'),
 };
 

@@ -38,6 +38,8 @@ const work = mkdtempSync(join(tmpdir(), `vexsum-${title}-`));
 const downloads = join(work, 'downloads');
 const disk = pathToFileURL(join(build, 'vexsum.html')).href;
 const wait = ms => new Promise(done => setTimeout(done, ms));
+// shut(BROWSER or PAGE, or a promise of one[, MS]): closed, or left after MS (30 s), which a stuck one never ends
+const shut = (what, ms = 30000) => Promise.race([Promise.resolve(what).then(w => w.close()), wait(ms)]).catch(() => {});
 const consoled = path => consoleof(vexsum, work, path);
 
 // what the page must say of each file, in its own words: the verdict and
@@ -1209,7 +1211,7 @@ const rows = [
         t.expect(await coarse(page), `${pointer}: the browser reports no touch screen`);
         t.expect(await folder(page) === shown, `${pointer}: the folder control is ${shown ? 'absent' : 'shown'}`);
       } finally {
-        await Promise.race([own.close(), wait(30000)]).catch(() => {});
+        await shut(own);
       }
     }
   } },
@@ -1434,12 +1436,12 @@ async function run(row, at, name) {
   } catch (e) {
     problems.push(`${e.name}: ${(e.message || String(e)).split('\n')[0]}`);
     if (/no end after/.test(e.message)) { // the browser may be stuck: a fresh one
-      await Promise.race([browser.close(), wait(30000)]).catch(() => {});
+      await shut(browser);
       browser = await launch(puppeteer, which, downloads, title);
     }
   } finally {
     clearTimeout(timer);
-    await Promise.race([page.close(), wait(10000)]).catch(() => {});
+    await shut(page, 10000);
   }
   if (skip && !problems.length) {
     console.log(`${title}: skipped: ${name}: ${skip}`);
@@ -1466,8 +1468,8 @@ try {
       outcomes.push(await run(row, at, name));
     }
 } finally {
-  await Promise.race([browser.close(), wait(30000)]).catch(() => {});
-  if (touched) await Promise.race([touched.then(b => b.close()), wait(30000)]).catch(() => {});
+  await shut(browser);
+  if (touched) await shut(touched);
   await served.close();
   rmSync(work, { recursive: true, force: true });
 }

@@ -1,7 +1,8 @@
 // The ways a run ends early: a file that is no library object, and a failure
-// of the system, each called by main where the run meets it. After a failure the file is as it was, except after a failed
-// close, when it already holds the new field, and when the line says the
-// field may be partly new: each of those two says so in its line.
+// of the system, each called by main where the run meets it. After a failure
+// the file is as it was, except after a failed close, when it already holds
+// the new field, and when the line says the field may be partly new: each of
+// those two says so in its line.
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>

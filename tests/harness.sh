@@ -132,12 +132,19 @@ declare -A systext=()
 # loadtexts FILE...: the texts of the codes that the files name (words such
 # as EOT that name no code are left out by errtext)
 loadtexts() {
-	local name text
+	local name text codes texts
 	[ -x "${ERRTEXT:-}" ] || { echo "ERRTEXT must name the errtext helper"; exit 2; }
-	# shellcheck disable=SC2046 # the codes, one a word
+	codes=$(grep -ohw 'E[A-Z]\{2,\}' "$@" | sort -u)
+	# a helper that failed or said nothing (a start under an emulator may
+	# fail now and then) is said so, not taken for texts that match no line
+	# shellcheck disable=SC2086 # the codes, one a word
+	if ! texts=$("$ERRTEXT" $codes) || { [ -n "$codes" ] && [ -z "$texts" ]; }; then
+		echo "$title: the errtext helper ($ERRTEXT) failed or gave no texts"
+		exit 2
+	fi
 	while IFS='|' read -r name text; do
-		systext[$name]=${text%$'\r'}
-	done < <("$ERRTEXT" $(grep -ohw 'E[A-Z]\{2,\}' "$@" | sort -u))
+		[ -z "$name" ] || systext[$name]=${text%$'\r'}
+	done <<<"$texts"
 }
 # withtexts STRING: STRING with each {ECODE} in it replaced by its text
 withtexts() {

@@ -7,7 +7,7 @@ import { stamp } from './heads.js';
 import { admitted, attention, endaside, newbatch, place, shelve, takeaside, tallyline, unshown } from './list.js';
 import { begin, progress } from './progress.js';
 import { turn } from './turns.js';
-import { verdict } from './cards.js';
+import { verdict } from './verdict.js';
 import { reason, tell, ui } from './view.js';
 import { w } from './words.js';
 

@@ -82,9 +82,33 @@ test('a bad input or name is a TypeError that says why, with Node\'s code', asyn
       e.message.startsWith('the program cannot take a file of that name: ') && e.message.includes(why), String(name));
   assert.equal((await checked(odd, 'é'.repeat(127) + 'a')).kind, 'corrected');
   assert.equal((await checked(odd, '\u{1F600}.lib')).kind, 'corrected');
-  for (const input of ['4B414C4D', 16, [0x4B], { byteLength: 16 }, null, undefined])
+  // what it takes, every typed array and DataView; and what it was given
+  for (const [input, given] of [['4B414C4D', 'a string'], [16, 'a number'], [[0x4B], 'an Array'],
+    [{ byteLength: 16 }, 'an Object'], [null, 'null'], [undefined, 'undefined'], [new Blob([odd]), 'a Blob']])
     await assert.rejects(check(input), e => e instanceof TypeError && !(e instanceof CheckError) && e.code === type &&
-      !e.lines, String(input));
+      !e.lines && /typed array.*DataView.*ArrayBuffer.*SharedArrayBuffer/.test(e.message) &&
+      e.message.endsWith(`; it was given ${given}`), given);
+});
+
+// a buffer transferred elsewhere (to a worker, by structuredClone) leaves
+// an empty shell behind, and its views with it
+test('a detached buffer, or a view of one: ERR_INVALID_ARG_TYPE', async () => {
+  const detached = buffer => {
+    structuredClone(buffer, { transfer: [buffer] });
+    return buffer;
+  };
+  const buffer = () => new ArrayBuffer(16);
+  const viewof = (make, b = buffer()) => {
+    const view = make(b);
+    detached(b);
+    return view;
+  };
+  for (const [input, given] of [[detached(buffer()), 'a detached ArrayBuffer'],
+    [viewof(b => new Uint8Array(b, 2, 8)), 'a view of a detached ArrayBuffer'],
+    [viewof(b => new Float64Array(b)), 'a view of a detached ArrayBuffer'],
+    [viewof(b => new DataView(b, 4)), 'a view of a detached ArrayBuffer']])
+    await assert.rejects(check(input), e => e instanceof TypeError && e.code === 'ERR_INVALID_ARG_TYPE' &&
+      e.message.endsWith(`; it was given ${given}`), `${given}: ${input.constructor.name}`);
 });
 
 // an iframe's or a vm context's buffers are not this realm's ArrayBuffer
@@ -211,6 +235,21 @@ test('a name longer than 255 bytes', async () => {
   }
 });
 
+// the program holds its arguments on its stack: a name is taken up to
+// 65,535 bytes in UTF-8, far past any file system's; one longer is refused
+// at once, however long
+test('the longest name, and one byte more', async () => {
+  const odd = hex('4B414C4D49522D58402BA00000000000'), plain = await checked(odd, 'short.lib');
+  for (const name of ['x'.repeat(65531) + '.lib', '日'.repeat(21843) + '.lib']) {
+    const r = await checked(odd, name);
+    assert.deepEqual([r.kind, r.bytes], [plain.kind, plain.bytes], name.length);
+    assert.deepEqual(r.lines, plain.lines.map(line => line.split('short.lib').join(name)), name.length);
+  }
+  for (const name of ['x'.repeat(65532) + '.lib', '日'.repeat(21844) + '.lib', 'x'.repeat(6e6)])
+    await assert.rejects(check(odd, name), e => e instanceof TypeError && e.code === 'ERR_INVALID_ARG_VALUE' &&
+      e.message === 'the program cannot take a file of that name: it is longer than 65,535 bytes in UTF-8', name.length);
+});
+
 test('a SharedArrayBuffer, and a view into one', async () => {
   const shared = new SharedArrayBuffer(16);
   new Uint8Array(shared).set(hex('4B414C4D49522D58402BA00000000000'));
@@ -224,6 +263,25 @@ test('the input is read at the call: a change after it is not seen', async () =>
   const pending = check(bytes);
   bytes.fill(0);
   assert.deepEqual((await pending).bytes, hex('4B414C4D49522D58402BA00000A03707'));
+});
+
+// bytes that change while the program runs (a SharedArrayBuffer that
+// another thread writes): the program's own output changes them here, at
+// a moment no timing can miss. The result is of the bytes at the call.
+test('the input changed during the run: the result is the bytes as they were', async () => {
+  const shared = new SharedArrayBuffer(16), input = new Uint8Array(shared);
+  input.set(hex('4B414C4D49522D58402BA00000000000'));
+  const writer = breakable(() => {
+    input.fill(0x5B, 0, 1);
+    input.fill(0xEE, 12);
+  });
+  await fresh(writer, async copy => {
+    await copy.ready();
+    writer.broken(true);
+    const r = await copy.check(shared);
+    assert.deepEqual([r.kind, r.at, r.bytes], ['corrected', 13, hex('4B414C4D49522D58402BA00000A03707')]);
+    assert.equal(input[0], 0x5B, 'the program did not write');
+  });
 });
 
 // each call starts from the program's first state, however the last ended

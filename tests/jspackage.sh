@@ -45,7 +45,7 @@ EOF
 	mkdir "$app/wrong"
 	echo '{ "extends": "../tsconfig.json", "include": ["use.mts"] }' >"$app/wrong/tsconfig.json"
 	cat >"$app/right.mts" <<'EOF'
-import { check, ready, CheckError, largestspan, type Result, type CheckErrorCode } from 'vexsum';
+import { check, ready, CheckError, largestspan, type Result, type CheckErrorCode, type ArgErrorCode } from 'vexsum';
 await ready();
 const r: Result = await check(new Uint8Array(16), 'game.lib');
 export const kind: 'corrected' | 'right' | 'notlibrary' = r.kind;
@@ -68,6 +68,9 @@ try {
     const failed: boolean = code === 'ERR_VEXSUM_FAILED' || code === 'ERR_VEXSUM_CSP';
     const said: [boolean, string, string, boolean] = [failed, e.message, e.lines.join('\n'), e instanceof Error];
     if (said[0]) throw e;
+  } else if (e instanceof TypeError) {
+    const code: ArgErrorCode = (e as TypeError & { code: ArgErrorCode }).code;
+    if (code === 'ERR_INVALID_ARG_VALUE') throw e;
   }
 }
 EOF
@@ -82,6 +85,7 @@ a number for name   | TS2345  | await check(new Uint8Array(16), 7);
 no CRC unless a lib | TS18047 TS18050 TS2531 | const r = await check(new Uint8Array(16)); if (r.kind === "notlibrary") r.truecrc.toUpperCase();
 no at when right    | TS18047 TS18050 TS2531 | const r = await check(new Uint8Array(16)); if (r.kind === "right") console.log(r.at + 1);
 no such code        | TS2367  | import { CheckError } from "vexsum"; export const odd = (e: unknown) => e instanceof CheckError && e.code === "ENOENT";
+no such arg code    | TS2322  | import { type ArgErrorCode } from "vexsum"; export const odd: ArgErrorCode = "ERR_VEXSUM_FAILED";
 ready takes nothing | TS2554  | import { ready } from "vexsum"; await ready(new Uint8Array(16));'
 	while IFS='|' read -r name code use; do
 		trim name code use

@@ -5,9 +5,10 @@
 # and bytes after, on the sample, a refused file, a bad usage (255), a
 # missing file (1) and a closed standard output, which Node alone would
 # take for /dev/null. And the package's README as installed: the tarball
-# that its install line names is the one the release ships, and each of its
-# examples runs as written, printing what its comments say.
-# usage: npm.sh WEB-BUILD NATIVE-VEXSUM   (VERSION: the project's version)
+# that its install line names is the one npm pack makes (and the release
+# ships), and each of its examples runs as written, printing what its
+# comments say.
+# usage: npm.sh WEB-BUILD NATIVE-VEXSUM
 set -u
 build=$1 native=$(realpath "$2")
 title=npm
@@ -45,8 +46,9 @@ done <<<"$cases"
 # sample named as they name it; a comment after console.log(...) is what
 # that line prints
 readme=$work/app/node_modules/vexsum/README.md
-check "README's tarball" "its install line: $(grep -m1 'npm install' "$readme")" \
-	grep -qxF "npm install ./vexsum-$VERSION.tgz" "$readme"
+tarball=$(basename "$work"/pack/vexsum-*.tgz)
+check "README's tarball" "npm pack made $tarball; its install line: $(grep -m1 'npm install' "$readme")" \
+	grep -qxF "npm install ./$tarball" "$readme"
 awk -v dir="$work/app" '/^```js$/ { f = dir "/example" ++n ".mjs"; next } /^```$/ { f = ""; next } f { print >f }' "$readme"
 for example in "$work"/app/example*.mjs; do
 	name=README-$(basename "$example" .mjs)

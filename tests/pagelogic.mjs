@@ -1,13 +1,14 @@
 // The page's logic that needs no browser, under node:test: the verdict's
 // words for each kind of result and a corrected file's download, at sizes
-// on both sides of the head; the names of the list's files (unique, a file
-// given twice skipped), and its zip
-// (dates any file may have, ZIP64 records only where needed), each zip read
-// back by Python's zipfile and by unzip -t where they are installed; zips
-// past 4 GiB or 65,535 members are bigzip.mjs's.
+// on both sides of the head; the names of the list's files (unique with
+// case folded fully, no file's name another's folder, none longer than a
+// zip holds, a file given twice skipped), and its zip (dates any file may
+// have, the longest name, ZIP64 records only where needed), each zip read
+// back by Python's zipfile and by unzip where they are installed; zips past
+// 4 GiB or 65,535 members are bigzip.mjs's.
 // usage: node pagelogic.mjs SOURCE-DIRECTORY
 import { spawnSync } from 'node:child_process';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { register } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -85,6 +86,13 @@ test('each name unique in the list, its path first', () => {
     [[['a.tar.lib'], ['a.tar.lib']], ['a.tar.lib', 'a.tar (2).lib']],
     // é composed, then decomposed: one name to a system that composes
     [[['caf\u00e9.lib'], ['cafe\u0301.lib']], ['caf\u00e9.lib', 'cafe\u0301 (2).lib']],
+    // case folded fully: the final and the medial sigma, the dotless i
+    [[['οδος.lib'], ['οδοσ.lib'], ['ΟΔΟΣ.lib']], ['οδος.lib', 'οδοσ (2).lib', 'ΟΔΟΣ (3).lib']],
+    [[['ıd.lib'], ['ID.lib']], ['ıd.lib', 'ID (2).lib']],
+    // a file and a folder of one name: the later one takes a number
+    [[['data'], ['data/x.lib', 'data/y.lib']], ['data', 'data (2)/x.lib', 'data (2)/y.lib']],
+    [[['d/data/x.lib'], ['D/DATA']], ['d/data/x.lib', 'D/DATA (2)']],
+    [[['a/b', 'a/b (2)'], ['A/B/c.lib']], ['a/b', 'a/b (2)', 'A/B (3)/c.lib']],
   ];
   for (const [picks, names] of rows) {
     const book = newbook(), given = [];
@@ -92,6 +100,17 @@ test('each name unique in the list, its path first', () => {
     assert.deepEqual(given.map(e => e.name), names, JSON.stringify(picks));
     assert.equal(new Set(given.map(e => e.name.toLowerCase())).size, given.length);
   }
+});
+
+// a zip holds a name of up to 65,535 bytes: a longer path loses its first
+// folders, then the end of its own name, but not its extension
+test('a path longer than a zip holds is shortened', () => {
+  const deep = ('日'.repeat(80) + '/').repeat(300) + 'GAME.lib', long = 'x'.repeat(70000) + '.lib';
+  const names = admit(newbook(), [entry(deep), entry(long), entry(deep, 17), entry(long, 17)]).fresh.map(e => e.name);
+  for (const name of names) assert.ok(Buffer.byteLength(name) <= 65535, `${Buffer.byteLength(name)} bytes`);
+  assert.ok(deep.endsWith('/' + names[0]) && names[0].endsWith('/GAME.lib'), 'the first folders are not the ones left out');
+  assert.deepEqual([names[1].slice(0, 3), names[1].slice(-8)], ['xxx', 'xxxx.lib']);
+  assert.deepEqual([names[2], names[3].slice(-8)], [names[0].replace('GAME.lib', 'GAME (2).lib'), 'x (2).lib'.slice(-8)]);
 });
 
 test('a file already in the list is skipped, and said to be', () => {
@@ -189,6 +208,36 @@ test('members of any date, in UTF-8, their bytes as given', { skip: !has('python
     ] });
     if (has('unzip')) unziptest(path);
   });
+
+// what unzip makes of a zip when it unpacks it: the files it holds
+function unzipped(path) {
+  const into = join(work, 'out-' + basename(path));
+  const run = spawnSync('unzip', ['-qo', path, '-d', into], { encoding: 'utf8' });
+  assert.equal(run.status, 0, `unzip: ${run.stdout}${run.stderr}`);
+  return readdirSync(into, { recursive: true }).filter(name => statSync(join(into, name)).isFile()).sort();
+}
+
+// the names the list gives, as the zip holds them: a file and a folder of
+// one name both unpack
+test('a zip of the list\'s names unpacks whole', { skip: !has('unzip') && 'unzip is not installed' }, async () => {
+  const book = newbook(), names = [...admit(book, [entry('data'), entry('d/x.lib')]).fresh,
+    ...admit(book, [entry('data/x.lib'), entry('D')]).fresh].map(e => e.name);
+  const path = join(work, 'names.zip');
+  writeFileSync(path, await collect(zipstream(names.map(name => member(name, 0, Uint8Array.of(1))))));
+  assert.deepEqual(unzipped(path), names.slice().sort());
+});
+
+// a name's length is 16 bits: the longest is read back whole, and one
+// byte more ends the zip with an error that names the file
+test('the longest name a zip holds, and one byte more', async () => {
+  const longest = 'd/' + 'x'.repeat(65529) + '.lib';
+  const path = join(work, 'long.zip');
+  writeFileSync(path, await collect(zipstream([member(longest, 0, Uint8Array.of(7))])));
+  const read = python(path);
+  if (read) assert.deepEqual(read.members.map(([name, , size]) => [name, size]), [[longest, 1]]);
+  await assert.rejects(collect(zipstream([member('a', 0), member('日/' + longest, 0, Uint8Array.of(7))])),
+    e => e instanceof RangeError && e.message.startsWith('x'.repeat(65529) + '.lib: ') && / 65539 bytes long/.test(e.message));
+});
 
 test('a few members: no ZIP64 record', async () => {
   const bytes = await collect(zipstream([member('a', 0, Uint8Array.of(1))]));

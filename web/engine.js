@@ -128,24 +128,47 @@ function run(p, head, name) {
   return { status, lines, from, wrote: v.HEAPU8.slice(p.file + from, p.file + to) };
 }
 
+// the longest name taken, in UTF-8: longer than any file system's, and far
+// within what the program's stack, which holds its arguments, has room for
+const longestname = 65535;
+
 // what a name must be to be a file's in the program's one folder
 function badname(name) {
   if (name === '' || name === '.' || name === '..') return `"${name}" names no file`;
   if (name.includes('/')) return 'it holds a slash (a file\'s own name, not a path)';
   if (name.includes('\0')) return 'it holds a NUL character';
-  // (the program's files are in memory: a name of any length serves)
   if (/\p{Cs}/u.test(name)) return 'it holds a lone surrogate (half of a character)';
+  if (name.length > longestname || new TextEncoder().encode(name).length > longestname)
+    return `it is longer than ${longestname.toLocaleString('en')} bytes in UTF-8`;
   return null;
 }
 
-// the input's bytes, as a view of them: buffers and views from another
-// realm (an iframe, a vm context) too, by their tag rather than instanceof
-const tag = x => Object.prototype.toString.call(x);
+// what an argument of the wrong type is, in a few words
+const tag = x => Object.prototype.toString.call(x).slice(8, -1);
+function received(x) {
+  if (x === null || x === undefined) return String(x);
+  const what = typeof x === 'object' || typeof x === 'function' ? tag(x) : typeof x;
+  return `${/^[aeiou]/i.test(what) ? 'an' : 'a'} ${what}`;
+}
+
+const accepted = 'check takes the bytes of a file: a typed array (a Buffer too), a DataView, an ArrayBuffer or a ' +
+  'SharedArrayBuffer';
+
+// the input's bytes, copied: buffers and views from another realm (an
+// iframe, a vm context) too, by their tag rather than instanceof. The copy
+// is taken first, so that a SharedArrayBuffer that another thread writes
+// is checked and returned as one and the same bytes.
 function bytesof(input) {
-  if (ArrayBuffer.isView(input)) return new Uint8Array(input.buffer, input.byteOffset, input.byteLength);
-  if (tag(input) === '[object ArrayBuffer]' || tag(input) === '[object SharedArrayBuffer]') return new Uint8Array(input);
-  throw argerror('ERR_INVALID_ARG_TYPE',
-    'check takes the bytes of a file: a Uint8Array, Buffer, ArrayBuffer or SharedArrayBuffer');
+  const view = ArrayBuffer.isView(input);
+  if (!view && tag(input) !== 'ArrayBuffer' && tag(input) !== 'SharedArrayBuffer')
+    throw argerror('ERR_INVALID_ARG_TYPE', `${accepted}; it was given ${received(input)}`);
+  try {
+    return (view ? new Uint8Array(input.buffer, input.byteOffset, input.byteLength) : new Uint8Array(input)).slice();
+  } catch {
+    // (the one way a buffer or a view of one cannot be read, or a
+    // DataView's offset: the buffer was transferred elsewhere)
+    throw argerror('ERR_INVALID_ARG_TYPE', `${accepted}; it was given ${view ? 'a view of ' : ''}a detached ArrayBuffer`);
+  }
 }
 
 // check(bytes, name): what the program does with a file of these bytes,
@@ -159,18 +182,13 @@ function bytesof(input) {
 // or the engine with a CheckError. Once the program is ready the call runs
 // at once; before, it holds its copy of the input until then.
 export async function check(input, name = 'file.lib') {
-  const given = bytesof(input);
+  const bytes = bytesof(input);
   if (typeof name !== 'string')
-    throw argerror('ERR_INVALID_ARG_TYPE', 'the program cannot take a file of that name: it is not a string');
+    throw argerror('ERR_INVALID_ARG_TYPE',
+      `the program cannot take a file of that name: it is not a string but ${received(name)}`);
   const why = badname(name);
   if (why) throw argerror('ERR_INVALID_ARG_VALUE', `the program cannot take a file of that name: ${why}`);
-  let bytes = null;
-  if (!program) {
-    bytes = given.slice();
-    await started();
-  }
-  const { status, lines, from, wrote } = run(program || await started(), (bytes || given).subarray(0, largestspan), name);
-  bytes = bytes || given.slice();
+  const { status, lines, from, wrote } = run(program || await started(), bytes.subarray(0, largestspan), name);
   if (status !== 0) {
     const last = lines.length > 1 ? lines[lines.length - 1] : `the program failed with status ${status}`;
     throw new CheckError('ERR_VEXSUM_FAILED', last.startsWith(name + ': ') ? last.slice(name.length + 2) : last, lines);

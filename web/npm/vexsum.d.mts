@@ -93,6 +93,21 @@ export type Result = Corrected | Right | NotLibrary;
 export type CheckErrorCode = 'ERR_VEXSUM_FAILED' | 'ERR_VEXSUM_STOPPED' | 'ERR_VEXSUM_CSP' | 'ERR_VEXSUM_START';
 
 /**
+ * The `code` of the TypeError that a bad argument rejects with, as Node's own:
+ * - `ERR_INVALID_ARG_TYPE`: bytes of another type (or a detached buffer), or a name that is not a string;
+ * - `ERR_INVALID_ARG_VALUE`: a name that is no file's own (see {@link check}).
+ * @example
+ * ```ts
+ * try {
+ *   await check(bytes, name);
+ * } catch (e) {
+ *   if (e instanceof TypeError && (e as TypeError & { code: ArgErrorCode }).code === 'ERR_INVALID_ARG_VALUE') askagain();
+ * }
+ * ```
+ */
+export type ArgErrorCode = 'ERR_INVALID_ARG_TYPE' | 'ERR_INVALID_ARG_VALUE';
+
+/**
  * A failure of the program or of the engine, with a stable `code` and what
  * the program printed.
  * @example
@@ -137,11 +152,11 @@ export const largestspan: number;
 
 /**
  * Runs the program on a file of these bytes, named `name` (shown in its
- * lines; a file's own name, not a path: default "file.lib"). The bytes are
- * copied at the call and never changed. Once the program is ready the call
- * runs at once. Rejects with a TypeError whose `code` is Node's
- * (`ERR_INVALID_ARG_TYPE`, or `ERR_INVALID_ARG_VALUE` for a bad name), and
- * with a {@link CheckError} for any failure of the program or the engine.
+ * lines; a file's own name, not a path, of at most 65,535 bytes in UTF-8:
+ * default "file.lib"). The bytes are copied at the call and never changed.
+ * Once the program is ready the call runs at once. Rejects with a TypeError
+ * whose `code` is an {@link ArgErrorCode}, and with a {@link CheckError} for
+ * any failure of the program or the engine.
  * @example
  * ```ts
  * const r = await check(await readFile('game.lib'), 'game.lib');

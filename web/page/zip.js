@@ -137,13 +137,17 @@ function ending(count, size, offset) {
 // members: an iterable, or async iterable, of { name, date, pieces }:
 // the member's path in the zip, its date in ms since 1970, and its bytes
 // as an async iterable of Uint8Arrays. An error of any ends the stream
-// with that error.
+// with that error, and so does a name longer than a zip holds (its length
+// is 16 bits), which no tool could read past.
 export function zipstream(members) {
   async function* pieces() {
     const lines = [];
     let offset = 0;
     for await (const member of members) {
       const name = new TextEncoder().encode(member.name), when = dosdate(member.date);
+      if (name.length > most16)
+        throw new RangeError(`${member.name.slice(member.name.lastIndexOf('/') + 1)}: its name in the zip is ` +
+          `${name.length} bytes long, and a zip holds 65535 at most`);
       const head = localheader(name, when);
       const start = offset;
       yield head;

@@ -82,6 +82,9 @@ trial openlib(const char *name, FILE **f); // "r+b", only a regular file; busy: 
 void puterr(const char *s); // to standard error, shown as it is on a console too
 trial trylock(FILE *f);    // done also where there are no locks; never gone
 void droplock(FILE *f);    // the lock that trylock took, let go
+// whether a write of the report to standard output may wait for its reader
+// (a full pipe, a job's terminal in the background); false: it goes at once
+bool outputwaits();
 void pausefor(unsigned ms);
 std::uint64_t clockms(); // a steady clock, in milliseconds from any start
 // from just before the field's write until its put-back check: a Ctrl-C or a

@@ -1,8 +1,8 @@
-// Runs on one file take turns: each holds the file alone while it reads it,
-// and again from the read before its write to its close, but not while its
-// report waits for a reader. Any program that may read the file may lock it too, or
-// hold a lease on it, for as long as it likes, so a run waits for either ten
-// seconds at most in all, and then gives up; main says so.
+// Runs on one file take turns: each holds the file alone from its read to
+// its close, but not while its report waits for a reader that has paused.
+// Any program that may read the file may lock it too, or hold a lease on it,
+// for as long as it likes, so a run waits for either ten seconds at most in
+// all, and then gives up; main says so.
 #include <cerrno>
 
 #include "libobj.h"

@@ -83,6 +83,13 @@ droplock(FILE *)
 {
 }
 
+// the engine takes the report into its own buffer: it never waits
+bool
+outputwaits()
+{
+	return false;
+}
+
 void
 holdsignals()
 {

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -243,6 +244,22 @@ droplock(FILE *f)
 	int fd = fileno(f);
 	ownerlock(fd, F_UNLCK);
 	flock(fd, LOCK_UN);
+}
+
+// A pipe or socket with room takes the report whole at once (it is far
+// shorter than PIPE_BUF), and so does a file or a device that is no
+// terminal; a job in the background may be stopped by its terminal at the
+// write, so it waits as for a full pipe
+bool
+outputwaits()
+{
+	struct pollfd out {
+		STDOUT_FILENO, POLLOUT, 0
+	};
+	if (poll(&out, 1, 0) != 1)
+		return true;
+	pid_t front = tcgetpgrp(STDOUT_FILENO);
+	return front != -1 && front != getpgrp();
 }
 
 std::uint64_t

@@ -160,6 +160,17 @@ droplock(FILE *f)
 	UnlockFileEx(handleof(f), 0, MAXDWORD, MAXDWORD, &from);
 }
 
+// A file on disk, or a device that is no console (NUL), takes the report at
+// once; a pipe cannot tell its room without a write, and a console waits
+// while text is selected in it, so both may keep the report waiting
+bool
+outputwaits()
+{
+	HANDLE h = GetStdHandle(STD_OUTPUT_HANDLE);
+	DWORD type = GetFileType(h), mode;
+	return !(type == FILE_TYPE_DISK || (type == FILE_TYPE_CHAR && !GetConsoleMode(h, &mode)));
+}
+
 void
 pausefor(unsigned ms)
 {

@@ -406,6 +406,32 @@ stalled() {
 	touch "$work/go"
 	wait $pipe
 }
+# blocked CMD...: CMD with its standard output a full pipe, which is read
+# only once a process of ours waits to write to it: the report cannot go at
+# once, and the run must let the file go while it waits
+blocked() {
+	{ head -c 65536 /dev/zero; "$@"; } | { untilwriting; cat >/dev/null; }
+}
+untilwriting() {
+	local i p
+	for i in $(seq 500); do
+		for p in $(pgrep -g $$); do
+			[[ "$(cat "/proc/$p/wchan" 2>/dev/null)" != *pipe_write ]] || return 0
+		done
+		sleep 0.01
+	done
+}
+# once [piped]: vexsum on $F (its standard output a pipe with room), which
+# must take the file once and read it once: a report that goes at once (a
+# file, /dev/null, a pipe with room) is written while the run holds the file
+once() {
+	local trace=(env ASAN_OPTIONS=detect_leaks=0 strace -qq -o "$work/calls" -P "$F" -e trace=flock,lseek,read)
+	if [ "${1:-}" = piped ]; then "${trace[@]}" "$V" "$F" | cat; else "${trace[@]}" "$V" "$F"; fi
+	local s=$?
+	[ "$(grep -c 'LOCK_EX' "$work/calls")" = 1 ] && ! grep -q '^lseek' "$work/calls" ||
+		echo "it let the file go and read it again: $(grep -v '^read' "$work/calls" | tr '\n' ' ')" >&2
+	return $s
+}
 # poke AT HEX: byte AT of $F made HEX, the rest as it is
 poke() { printf "\\x$2" | dd of="$F" bs=1 seek="$1" conv=notrunc status=none; }
 # wrapped MODE: vexsum on $F with wrapio preloaded in MODE (see wrapio.cpp),
@@ -505,9 +531,10 @@ missing           | none     | $V FILE                               | 1 | FILE:
 type-check        | odd      | inject %%stat:error=EIO:when=1        | 1 | FILE: {EIO}\n                | =
 first-read        | odd      | inject read:error=EIO:when=1          | 1 | FILE: {EIO}\n       | =
 bulk-read         | long     | inject read,readv:error=EIO:when=2    | 1 | FILE: {EIO}\n       | =
-# so when the file is read again, after the report: a failure, not a change
-second-read       | odd      | inject read:error=EIO:when=2          | 1 | FILE: {EIO}\n       | =
-second-seek       | odd      | inject lseek:error=EIO:when=1         | 1 | FILE: {EIO}\n       | =
+# so when the file is read again, after a report that had to wait: a
+# failure, not a change
+second-read       | odd      | blocked inject read:error=EIO:when=2  | 1 | FILE: {EIO}\n       | =
+second-seek       | odd      | blocked inject lseek:error=EIO:when=1 | 1 | FILE: {EIO}\n       | =
 reread-odd        | odd      | inject pread64:error=EIO              | 1 | FILE: {EIO}\n       | =
 reread-even       | even     | inject pread64:error=EIO              | 1 | FILE: {EIO}\n       | =
 # a look at the open file fails: the system's reason, and no descriptor
@@ -520,22 +547,26 @@ named-fstat       | odd      | inject %%stat:error=ENOMEM:when=5     | 1 | FILE:
 # line says that the field may be partly new
 named-fstat-after | odd      | inject %%stat:error=ENOMEM:when=7     | 1 | FILE: {ENOMEM}\n    | =
 named-fstat-torn  | odd      | inject %%stat:error=ENOMEM:when=7 pwrite64:error=EIO:when=2 | 1 | FILE: {EIO}; the CRC field may now be partly new\n | oddfilled
-# the file shrinks after the walk has read it: cut before the re-read, by
-# one byte or into the field, or between the re-read and the write, it is
-# never grown back
-shrunk-odd        | odd      | held read:when=2 'truncate -s 14 FILE'       | 1 | FILE: {EIO}\n       | oddcut
-shrunk-even       | even     | held read:when=2 'truncate -s 14 FILE'       | 1 | FILE: {EIO}\n       | evencut
-one-short-odd     | odd      | held read:when=2 'truncate -s 15 FILE'       | 1 | FILE: {EIO}\n       | oddless
-one-short-even    | even     | held read:when=2 'truncate -s 15 FILE'       | 1 | FILE: {EIO}\n       | evenless
+# the file shrinks after the walk has read it: cut right after its read, by
+# one byte or into the field, or between the field's read and the write, it
+# is never grown back
+shrunk-odd        | odd      | held read:when=1 'truncate -s 14 FILE'       | 1 | FILE: {EIO}\n       | oddcut
+shrunk-even       | even     | held read:when=1 'truncate -s 14 FILE'       | 1 | FILE: {EIO}\n       | evencut
+one-short-odd     | odd      | held read:when=1 'truncate -s 15 FILE'       | 1 | FILE: {EIO}\n       | oddless
+one-short-even    | even     | held read:when=1 'truncate -s 15 FILE'       | 1 | FILE: {EIO}\n       | evenless
 cut-before-write  | odd      | held pread64:when=1 'truncate -s 15 FILE'    | 1 | FILE: {EIO}\n       | oddless
-# or cut by a byte before the re-read and grown back after it (its last read
-# met the end), before the write
-regrown           | odd      | held read:when=2 'truncate -s 15 FILE' pread64:when=2 'truncate -s 16 FILE' | 1 | FILE: {EIO}\n | oddless00
+# or cut by a byte after the walk's read and grown back after the field's
+# read (its last read met the end), before the write
+regrown           | odd      | held read:when=1 'truncate -s 15 FILE' pread64:when=2 'truncate -s 16 FILE' | 1 | FILE: {EIO}\n | oddless00
+# a report that standard output takes at once goes while the run holds the
+# file, which it reads once
+read-once         | odd      | once                                  | 0 |                      | oddfilled
+read-once-piped   | even     | once piped                            | 0 |                      | evenfilled
 # no lock is held while the report waits for its reader: another run goes
 # on meanwhile; the file is then read again, and a change refused unwritten
 stdout-stalled    | odd      | stalled                               | 0 |                      | oddfilled
-changed-meanwhile | odd      | held flock:when=2 'poke 13 01' | 1 | FILE: the file was changed while its report was written\n | oddbody
-cut-meanwhile     | odd      | held flock:when=2 'truncate -s 14 FILE' | 1 | FILE: the file was changed while its report was written\n | oddcut
+changed-meanwhile | odd      | blocked held flock:when=2 'poke 13 01' | 1 | FILE: the file was changed while its report was written\n | oddbody
+cut-meanwhile     | odd      | blocked held flock:when=2 'truncate -s 14 FILE' | 1 | FILE: the file was changed while its report was written\n | oddcut
 # a second run on the same file waits until the first is done, and then fills it;
 # so do 200 at once; another program's lock is waited for ten seconds at most
 queued            | odd      | queued                                | 1 | FILE: {EIO}\n       | oddfilled
@@ -560,7 +591,7 @@ leased            | odd      | lockedby lease                        | 1 | FILE:
 lock-fails        | odd      | inject flock:error=EIO:when=1         | 1 | FILE: {EIO}\n       | =
 lock-eintr        | odd      | inject flock:error=EINTR:when=1       | 1 | FILE: {EINTR}\n     | =
 # so is the lock taken again after the report
-relock-fails      | odd      | inject flock:error=EIO:when=3         | 1 | FILE: {EIO}\n       | =
+relock-fails      | odd      | blocked inject flock:error=EIO:when=3 | 1 | FILE: {EIO}\n       | =
 # a signal that ends the run in the midst of the field's write waits until the
 # field is whole, and then ends it as usual; so with data after the object
 tear-term-odd     | odd      | wrapped tear:15                       | 143 |                    | oddfilled

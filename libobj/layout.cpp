@@ -37,16 +37,20 @@ walkobject()
 	if (eofseen || libsize <= 9)
 		return false;
 	// the size field ends on a byte boundary, so the body's whole bytes
-	// go in bulk; an odd last nibble is the low half of the next byte
+	// go in bulk; an odd last nibble is the low half of the next byte. The
+	// body starts at byte 13, and each chunk ends where one of the file's
+	// does, so that the stream reads each chunk whole, in one read
 	std::uint32_t left = libsize - 9;
 	unsigned char chunk[bodychunk];
-	for (size_t bytes = left / 2; bytes > 0;) {
-		size_t n = bytes < sizeof chunk ? bytes : sizeof chunk;
+	for (size_t bytes = left / 2, at = 13; bytes > 0;) {
+		size_t room = sizeof chunk - at % sizeof chunk;
+		size_t n = bytes < room ? bytes : room;
 		getbytes(chunk, n);
 		if (eofseen)
 			return false;
 		crc = crcbytes(crc, chunk, n);
 		bytes -= n;
+		at += n;
 	}
 	if (left % 2) {
 		int nib = getnibble();

@@ -140,6 +140,12 @@ openupdate(const char *name, const struct stat &named, int *fd)
 	return openfound(name, updateflags, named, fd);
 }
 
+// the open file, whose number no other file can take while it is held
+static struct stat openfile;
+// the stream's buffer, a walk's chunk: one read a chunk, and the stream asks
+// the system nothing to choose its own
+static char streambuffer[4096];
+
 // Only a regular file is opened for update. A pipe, FIFO, socket, terminal
 // or device may never end while we hold it, or give other bytes on a second
 // read, and opening one may itself act (a FIFO's waiting peer let go, a new
@@ -161,6 +167,8 @@ openlib(const char *name, FILE **f)
 	*f = fdopen(fd, "r+b");
 	if (!*f)
 		return closefail(fd);
+	setvbuf(*f, streambuffer, _IOFBF, sizeof streambuffer);
+	openfile = named;
 	return trial::done;
 }
 
@@ -330,13 +338,12 @@ reservefield(FILE *f, std::int64_t at, size_t n)
 	return true;
 }
 
+// the open file is the one that the open found by name (openlib)
 naming
-namesfile(FILE *f, const char *name)
+namesfile(FILE *, const char *name)
 {
-	struct stat held {}, named {};
-	if (fstat(fileno(f), &held) != 0)
-		return naming::failed;
+	struct stat named {};
 	if (stat(name, &named) != 0)
 		return errno == ENOENT || errno == ENOTDIR ? naming::other : naming::failed;
-	return samefile(held, named) ? naming::same : naming::other;
+	return samefile(openfile, named) ? naming::same : naming::other;
 }

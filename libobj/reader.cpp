@@ -44,8 +44,9 @@ getnibble()
 void
 rereadlib()
 {
+	// after a walk that found an object the stream holds no error, and the
+	// seek clears its end
 	lastbyte = highnext = eofseen = readerr = 0;
-	clearerr(libfile);
 	if (fseek(libfile, 0, SEEK_SET) != 0)
 		readfailed();
 }

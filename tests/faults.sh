@@ -541,12 +541,12 @@ reread-even       | even     | inject pread64:error=EIO              | 1 | FILE:
 # of the file left open
 open-fstat        | odd      | closed %%stat:error=EIO:when=2        | 1 | FILE: {EIO}\n       | =
 fdopen-fails      | odd      | closed fcntl:error=EIO:when=1         | 1 | FILE: {EIO}\n       | =
-space-fstat       | odd      | inject %%stat:error=ENOMEM:when=4     | 1 | FILE: {ENOMEM}\n    | =
-named-fstat       | odd      | inject %%stat:error=ENOMEM:when=5     | 1 | FILE: {ENOMEM}\n    | =
+space-fstat       | odd      | inject %%stat:error=ENOMEM:when=3     | 1 | FILE: {ENOMEM}\n    | =
+named-fstat       | odd      | inject %%stat:error=ENOMEM:when=4     | 1 | FILE: {ENOMEM}\n    | =
 # so after the write: the old bytes go back first; when that fails too, the
 # line says that the field may be partly new
-named-fstat-after | odd      | inject %%stat:error=ENOMEM:when=7     | 1 | FILE: {ENOMEM}\n    | =
-named-fstat-torn  | odd      | inject %%stat:error=ENOMEM:when=7 pwrite64:error=EIO:when=2 | 1 | FILE: {EIO}; the CRC field may now be partly new\n | oddfilled
+named-fstat-after | odd      | inject %%stat:error=ENOMEM:when=5     | 1 | FILE: {ENOMEM}\n    | =
+named-fstat-torn  | odd      | inject %%stat:error=ENOMEM:when=5 pwrite64:error=EIO:when=2 | 1 | FILE: {EIO}; the CRC field may now be partly new\n | oddfilled
 # the file shrinks after the walk has read it: cut right after its read, by
 # one byte or into the field, or between the field's read and the write, it
 # is never grown back

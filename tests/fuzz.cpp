@@ -38,8 +38,7 @@ LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		abort();
 
 	libname = path;
-	libfile = fopen(path, "r+b");
-	if (!libfile)
+	if (openlocked(path) != trial::done)
 		abort();
 	lastbyte = highnext = eofseen = readerr = 0;
 	arm();

@@ -62,9 +62,10 @@ edgelengths()
 	std::vector<size_t> lens;
 	for (size_t n = 1; n <= 40; n++)
 		lens.push_back(n);
-	// around the ends of the walk's chunks
+	// around the ends of the walk's chunks, which end where the file's do
+	// (the body starts at byte 13)
 	for (size_t chunks : {size_t{1}, size_t{2}, size_t{31}})
-		for (size_t n = chunks * 2 * bodychunk - 3; n <= chunks * 2 * bodychunk + 3; n++)
+		for (size_t n = 2 * (chunks * bodychunk - 13) - 3; n <= 2 * (chunks * bodychunk - 13) + 3; n++)
 			lens.push_back(n);
 	lens.push_back(0xFFFFF - 9 - 1);
 	lens.push_back(0xFFFFF - 9);

@@ -21,9 +21,9 @@ main(int argc, char *argv[]) // cppcheck-suppress constParameter
 	if (const char *lost = keepstreams())
 		ioerror(lost);
 	libname = argv[1];
-	trial opened = openlocked(libname);
-	if (opened != trial::done)
-		openerror(libname, opened);
+	openfault unopened;
+	if (!openlocked(libname, &unopened))
+		openerror(libname, unopened);
 	bool found = checkheader() && walkobject();
 	if (readerr)
 		readerror(libname);
@@ -42,17 +42,16 @@ main(int argc, char *argv[]) // cppcheck-suppress constParameter
 	if (fflush(stdout) != 0 || ferror(stdout))
 		ioerror("standard output");
 	if (waits) {
-		opened = openlocked(libname);
-		if (opened != trial::done)
-			openerror(libname, opened);
+		if (!openlocked(libname, &unopened))
+			openerror(libname, unopened);
 		bool same = sameobject();
 		if (readerr)
 			readerror(libname);
 		if (!same)
 			changederror(libname);
 	}
-	fill filled = fillcrc();
-	if (filled != fill::done)
-		fillerror(libname, filled);
+	fillfault unfilled;
+	if (!fillcrc(&unfilled))
+		fillerror(libname, unfilled);
 	return 0;
 }

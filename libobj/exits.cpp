@@ -27,6 +27,15 @@ failline(const char *name, const char *reason, const char *rest)
 	exit(1);
 }
 
+// another program held the file all through the run's wait
+[[noreturn]] static void
+heldline(const char *name)
+{
+	char waited[64];
+	snprintf(waited, sizeof waited, " (waited %g s)\n", lockwait / 1000.0);
+	failline(name, "another program holds the file", waited);
+}
+
 // name the file (or stream) and the system's reason
 void
 ioerror(const char *name)
@@ -42,29 +51,35 @@ readerror(const char *name)
 	ioerror(name);
 }
 
-// the file could not be opened and locked: gone, or errno says why (also
-// for another's hold past the wait)
+// the file could not be had: the line for each way
 void
-openerror(const char *name, trial t)
+openerror(const char *name, openfault f)
 {
-	if (t == trial::gone)
+	switch (f) {
+	case openfault::held:
+		heldline(name);
+	case openfault::notfile:
+		failline(name, "not a regular file", "\n");
+	case openfault::gone:
 		goneerror(name);
+	case openfault::failed:
+		break;
+	}
 	ioerror(name);
 }
 
 // the field's write did not end well: the line for each way it did not
 void
-fillerror(const char *name, fill f)
+fillerror(const char *name, fillfault f)
 {
 	switch (f) {
-	case fill::torn:
+	case fillfault::torn:
 		tornerror(name, errno);
-	case fill::gone:
+	case fillfault::gone:
 		goneerror(name);
-	case fill::unclosed:
+	case fillfault::unclosed:
 		closeerror(name);
-	case fill::done:
-	case fill::failed:
+	case fillfault::failed:
 		break;
 	}
 	ioerror(name);

@@ -50,14 +50,15 @@ bool walkobject();
 // the walk found, of the same size and true CRC (the stored one may differ);
 // false also when a read failed (readerr)
 bool sameobject();
-// how the write of the field ended: done, the file closed; failed, the file
-// as it was; torn, the put-back failed too and the field may be partly new;
-// gone, the path names another file or none, the run's file as it was;
-// unclosed, the field written but the close failed. errno says why for
-// failed, torn (the first error) and unclosed. Signals stay held after a
-// failure in the midst of the write: the run ends then, with its own line.
-enum class fill { done, failed, torn, gone, unclosed };
-fill fillcrc();
+// how the write of the field failed: failed, the file as it was; torn, the
+// put-back failed too and the field may be partly new; gone, the path names
+// another file or none, the run's file as it was; unclosed, the field
+// written but the close failed. errno says why for failed, torn (the first
+// error) and unclosed. Signals stay held after a failure in the midst of
+// the write: the run ends then, with its own line.
+enum class fillfault { failed, torn, gone, unclosed };
+// true: the field written and the file closed; else *why
+bool fillcrc(fillfault *why);
 
 // libfile opened and locked: runs on one file take turns, but another program
 // holding the file stops a run only for a while (lock.cpp)
@@ -66,11 +67,15 @@ fill fillcrc();
 #endif
 constexpr unsigned lockwait = LOCKWAIT;
 // what an attempt that does not wait found: done; busy, another holds the
-// file (EWOULDBLOCK); gone, the name went to another file meanwhile; failed,
-// errno says why
-enum class trial { done, busy, gone, failed };
-// never busy: a hold past the wait is failed, errno still EWOULDBLOCK
-trial openlocked(const char *name);
+// file; notfile, the name is no regular file (a pipe, FIFO, socket or
+// device), never opened; gone, the name went to another file meanwhile;
+// failed, errno says why
+enum class trial { done, busy, notfile, gone, failed };
+// why the file could not be had: held by another all through the wait, or
+// as trial says
+enum class openfault { held, notfile, gone, failed };
+// true: libfile opened and locked; else *why
+bool openlocked(const char *name, openfault *why);
 
 // where systems differ (posix.cpp, windows.cpp); file positions are 64-bit everywhere
 void getargs(int *argc, char ***argv); // the arguments: UTF-8 on Windows, bytes as given elsewhere
@@ -108,8 +113,8 @@ naming namesfile(FILE *f, const char *name);
 [[noreturn]] void notlibrary();
 [[noreturn]] void ioerror(const char *name);
 [[noreturn]] void readerror(const char *name); // readerr's reason
-[[noreturn]] void openerror(const char *name, trial t); // openlocked's gone or failed
-[[noreturn]] void fillerror(const char *name, fill f);  // fillcrc's outcome, not done
+[[noreturn]] void openerror(const char *name, openfault f);
+[[noreturn]] void fillerror(const char *name, fillfault f);
 [[noreturn]] void tornerror(const char *name, int err);
 [[noreturn]] void goneerror(const char *name);
 [[noreturn]] void changederror(const char *name);

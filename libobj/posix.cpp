@@ -156,10 +156,12 @@ openlib(const char *name, FILE **f)
 	struct stat named {};
 	if (stat(name, &named) != 0)
 		return trial::failed;
-	if (!S_ISREG(named.st_mode)) {
-		errno = S_ISDIR(named.st_mode) ? EISDIR : ESPIPE;
+	if (S_ISDIR(named.st_mode)) {
+		errno = EISDIR;
 		return trial::failed;
 	}
+	if (!S_ISREG(named.st_mode))
+		return trial::notfile;
 	int fd;
 	trial opened = openupdate(name, named, &fd);
 	if (opened != trial::done)

@@ -87,8 +87,7 @@ openlib(const char *name, FILE **f)
 		return trial::failed;
 	if (GetFileType(handleof(opened)) != FILE_TYPE_DISK) {
 		fclose(opened);
-		errno = ESPIPE;
-		return trial::failed;
+		return trial::notfile;
 	}
 	*f = opened;
 	return trial::done;

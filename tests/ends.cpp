@@ -28,8 +28,8 @@ endrun(int how)
 void notlibrary() { endrun(endnotlibrary); }
 void ioerror(const char *) { endrun(endioerror); }
 void readerror(const char *) { endrun(endioerror); }
-void openerror(const char *, trial) { endrun(endioerror); }
-void fillerror(const char *, fill) { endrun(endioerror); }
+void openerror(const char *, openfault) { endrun(endioerror); }
+void fillerror(const char *, fillfault) { endrun(endioerror); }
 void tornerror(const char *, int) { endrun(endioerror); }
 void goneerror(const char *) { endrun(endioerror); }
 void changederror(const char *) { endrun(endioerror); }

@@ -520,6 +520,7 @@ while IFS='|' read -r name before how status err after; do
 	[ "$got" != 77 ] || { why=$(<"$work/err") && trim why && skipped "$name" "$why"; continue; }
 	trim err
 	# "-": nothing at all, with standard error closed
+	err=${err//SECS/$((SMS / 1000))} # the held line names the wait of the program that met the hold
 	[ "$err" = - ] && : >"$work/want.err" || wanterr "$version" "$eol" "$(withtexts "${err//FILE/$F}")" >"$work/want.err"
 	case $after in = | '') after=${!before} ;; *) after=${!after} ;; esac
 	verdict "$name" "$got" "$status" "$F" "$after" "$work/err" "$work/want.err"
@@ -571,13 +572,13 @@ cut-meanwhile     | odd      | blocked held flock:when=2 'truncate -s 14 FILE' |
 # so do 200 at once; another program's lock is waited for ten seconds at most
 queued            | odd      | queued                                | 1 | FILE: {EIO}\n       | oddfilled
 crowd             | even     | crowd                                 | 0 | -                    | evenfilled
-locked            | odd      | lockedby flock                        | 1 | FILE: {EWOULDBLOCK}\n | =
+locked            | odd      | lockedby flock                        | 1 | FILE: another program holds the file (waited SECS s)\n | =
 # vexsum's own wait, ten seconds (the rows above and below meet a program
 # built to wait less)
-slow-lock-bound   | odd      | W=$V WMS=10000 lockedby flock         | 1 | FILE: {EWOULDBLOCK}\n | =
-slow-tries        | odd      | slowtries                             | 1 | FILE: {EWOULDBLOCK}\n | =
-locked-by-reader  | odd      | lockedby flock 65534                  | 1 root | FILE: {EWOULDBLOCK}\n | =
-lockf-held        | odd      | lockedby lockf                        | 1 | FILE: {EWOULDBLOCK}\n | =
+slow-lock-bound   | odd      | W=$V WMS=10000 lockedby flock         | 1 | FILE: another program holds the file (waited 10 s)\n | =
+slow-tries        | odd      | slowtries                             | 1 | FILE: another program holds the file (waited SECS s)\n | =
+locked-by-reader  | odd      | lockedby flock 65534                  | 1 root | FILE: another program holds the file (waited SECS s)\n | =
+lockf-held        | odd      | lockedby lockf                        | 1 | FILE: another program holds the file (waited SECS s)\n | =
 # a run that waits holds nothing, polls at once and then gently; so for a
 # lockf lock, a write lock on the CRC field alone, and a read lock
 lockf-awhile      | odd      | awhile lockf                          | 0 |                      | oddfilled
@@ -585,7 +586,7 @@ field-awhile      | odd      | awhile fieldlock                      | 0 |      
 read-awhile       | odd      | awhile readlock                       | 0 |                      | oddfilled
 lockf-refused     | odd      | held pread64:when=1 lockfrefused             | 0 |                      | oddfilled
 # a lease makes an open wait for its holder to give it up, which this one never does
-leased            | odd      | lockedby lease                        | 1 | FILE: {EWOULDBLOCK}\n | =
+leased            | odd      | lockedby lease                        | 1 | FILE: another program holds the file (waited SECS s)\n | =
 # a lock that fails is a failure, not a wait, nor a lock taken (the run sets
 # no signal handler, so no call of it ever fails with EINTR but this one)
 lock-fails        | odd      | inject flock:error=EIO:when=1         | 1 | FILE: {EIO}\n       | =
@@ -668,15 +669,15 @@ close-odd         | odd      | inject close:error=EIO                | 1 | FILE:
 close-even        | even     | inject close:error=EIO                | 1 | FILE: {EIO} (closing it, after the CRC was written)\n | evenfilled
 # pipes and FIFOs may never end while vexsum holds them open: refused unopened,
 # at once, and a peer waiting on a FIFO is not let go
-fifo-no-writer    | fifo     | timeout 5 $V FILE                     | 1 | FILE: {ESPIPE}\n             | fifo
-fifo-reader       | fifo     | waiting reader                        | 1 | FILE: {ESPIPE}\n             | fifo
-fifo-writer       | fifo     | waiting writer                        | 1 | FILE: {ESPIPE}\n             | fifo
-pipe-stdin        | odd      | piped                                 | 1 | /dev/stdin: {ESPIPE}\n       | =
+fifo-no-writer    | fifo     | timeout 5 $V FILE                     | 1 | FILE: not a regular file\n    | fifo
+fifo-reader       | fifo     | waiting reader                        | 1 | FILE: not a regular file\n    | fifo
+fifo-writer       | fifo     | waiting writer                        | 1 | FILE: not a regular file\n    | fifo
+pipe-stdin        | odd      | piped                                 | 1 | /dev/stdin: not a regular file\n | =
 # and so are terminals and devices, which the open itself could act on
-dev-null          | none     | unopened /dev/null                    | 1 | /dev/null: {ESPIPE}\n | none
-dev-zero          | none     | unopened /dev/zero                    | 1 | /dev/zero: {ESPIPE}\n | none
-terminal          | none     | unopened /dev/ptmx                    | 1 | /dev/ptmx: {ESPIPE}\n | none
-loop-device       | odd      | loopback                              | 1 root | FILE: {ESPIPE}\n      | =
+dev-null          | none     | unopened /dev/null                    | 1 | /dev/null: not a regular file\n | none
+dev-zero          | none     | unopened /dev/zero                    | 1 | /dev/zero: not a regular file\n | none
+terminal          | none     | unopened /dev/ptmx                    | 1 | /dev/ptmx: not a regular file\n | none
+loop-device       | odd      | loopback                              | 1 root | FILE: not a regular file\n | =
 # a file-size limit met on standard error loses the line but kills nothing
 limit-stderr      | odd      | ulimit -f 0; $V FILE 2>>$work/log     | 1 | -                    | =
 # standard output full or closed: the report fails before the file is touched

@@ -38,7 +38,8 @@ LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		abort();
 
 	libname = path;
-	if (openlocked(path) != trial::done)
+	openfault unopened;
+	if (!openlocked(path, &unopened))
 		abort();
 	lastbyte = highnext = eofseen = readerr = 0;
 	arm();
@@ -48,9 +49,9 @@ LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 			readerror(libname);
 		if (!found)
 			notlibrary();
-		fill filled = fillcrc();
-		if (filled != fill::done)
-			fillerror(libname, filled);
+		fillfault unfilled;
+		if (!fillcrc(&unfilled))
+			fillerror(libname, unfilled);
 	}
 	int how = ended();
 	if (libfile)

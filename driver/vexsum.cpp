@@ -24,10 +24,10 @@ main(int argc, char *argv[]) // cppcheck-suppress constParameter
 	openfault unopened;
 	if (!openlocked(libname, &unopened))
 		openerror(libname, unopened);
-	bool found = checkheader() && walkobject();
-	if (readerr)
+	found what = findobject();
+	if (what == found::unread)
 		readerror(libname);
-	if (!found)
+	if (what == found::none)
 		notlibrary();
 	// the report goes out while the run holds the file when standard output
 	// takes it at once; a reader that may keep it waiting for ever is waited

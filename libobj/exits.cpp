@@ -36,6 +36,29 @@ heldline(const char *name)
 	failline(name, "another program holds the file", waited);
 }
 
+// a write failed part way and the old bytes could not be put back either
+[[noreturn]] static void
+tornerror(const char *name, int err)
+{
+	failline(name, strerror(err), "; the CRC field may now be partly new\n");
+}
+
+// the path no longer names the file that the run read: writing would fill a
+// file that nobody will see, and leave the path's file as it was
+[[noreturn]] static void
+goneerror(const char *name)
+{
+	failline(name, "the file was replaced or removed during the run", "\n");
+}
+
+// the close after the write failed: the file holds the new field, unlike
+// after any other failure, so the line says so
+[[noreturn]] static void
+closeerror(const char *name)
+{
+	failline(name, strerror(errno), " (closing it, after the CRC was written)\n");
+}
+
 // name the file (or stream) and the system's reason
 void
 ioerror(const char *name)
@@ -85,33 +108,10 @@ fillerror(const char *name, fillfault f)
 	ioerror(name);
 }
 
-// a write failed part way and the old bytes could not be put back either
-void
-tornerror(const char *name, int err)
-{
-	failline(name, strerror(err), "; the CRC field may now be partly new\n");
-}
-
-// the path no longer names the file that the run read: writing would fill a
-// file that nobody will see, and leave the path's file as it was
-void
-goneerror(const char *name)
-{
-	failline(name, "the file was replaced or removed during the run", "\n");
-}
-
 // the file no longer held the object reported once the report was out:
 // what was shown is not what would be written
 void
 changederror(const char *name)
 {
 	failline(name, "the file was changed while its report was written", "\n");
-}
-
-// the close after the write failed: the file holds the new field, unlike
-// after any other failure, so the line says so
-void
-closeerror(const char *name)
-{
-	failline(name, strerror(errno), " (closing it, after the CRC was written)\n");
 }

@@ -3,15 +3,16 @@
 #include "libobj.h"
 
 // "KALMIR-X" low half first, then the prologue 0 4 B 2 0; the eighth byte is free
-const char firstones[] = "B414C4D49425D28504B20";
-const char firstmask[] = "111111111111110011111";
-const int firstlen = 21;
+static const char firstones[] = "B414C4D49425D28504B20";
+static const char firstmask[] = "111111111111110011111";
+static const int firstlen = 21;
 
 std::uint32_t libsize;
 unsigned storedcrc;
 unsigned truecrc;
 
-bool
+// false: the file holds no library object, or a read failed (readerr)
+static bool
 checkheader()
 {
 	for (int i = 0; i < firstlen; i++) {
@@ -22,7 +23,7 @@ checkheader()
 	return true;
 }
 
-bool
+static bool
 walkobject()
 {
 	unsigned crc = 0;
@@ -68,11 +69,20 @@ walkobject()
 	return true;
 }
 
+found
+findobject()
+{
+	bool walked = checkheader() && walkobject();
+	if (readerr)
+		return found::unread;
+	return walked ? found::object : found::none;
+}
+
 bool
 sameobject()
 {
 	std::uint32_t size = libsize;
 	unsigned crc = truecrc;
 	rereadlib();
-	return checkheader() && walkobject() && libsize == size && truecrc == crc;
+	return findobject() == found::object && libsize == size && truecrc == crc;
 }

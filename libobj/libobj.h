@@ -12,21 +12,15 @@
 // reader state
 extern FILE *libfile;      // the library file, opened "r+b" by the driver
 extern const char *libname; // the file's name as given: opened by it, and named in error lines
-extern int lastbyte;       // last byte read: 0..255, or EOF
-extern int highnext;       // 1 when the high half of lastbyte is the next nibble
+extern int highnext;       // 1 when the high half of the last byte read is the next nibble
 extern int eofseen;        // set once a read meets end of file, never cleared
 extern int readerr;        // the errno of a read (or seek) that failed, 0 if none;
                            // the file then reads as ended, and is not read again
 
 int getnibble();
 void rereadlib(); // the reader back at the file's start, as new; readerr if it cannot
-void getbytes(unsigned char *buf, size_t n);
+void getbytes(unsigned char *buf, size_t n); // never after the end (eofseen)
 constexpr size_t bodychunk = 16384; // body bytes the walk reads at a time
-
-// signature of the 8-byte header and the library prologue, one hex digit per nibble
-extern const char firstones[];
-extern const char firstmask[];
-extern const int firstlen;
 
 // walk results
 extern std::uint32_t libsize; // 20 bits used
@@ -43,9 +37,11 @@ crcnibble(unsigned crc, int nib)
 }
 // whole bytes more, each taken low half first, by tables
 unsigned crcbytes(unsigned crc, const unsigned char *p, size_t n);
-// false: the file holds no library object, or a read failed (readerr)
-bool checkheader();
-bool walkobject();
+// what the file holds, read by the reader from where it stands: an object,
+// walked (libsize, storedcrc, truecrc), none, or unread: a read failed
+// (readerr), whatever the bytes before it held
+enum class found { object, none, unread };
+found findobject();
 // whether the file, read again from its start, still holds the object that
 // the walk found, of the same size and true CRC (the stored one may differ);
 // false also when a read failed (readerr)
@@ -115,9 +111,6 @@ naming namesfile(FILE *f, const char *name);
 [[noreturn]] void readerror(const char *name); // readerr's reason
 [[noreturn]] void openerror(const char *name, openfault f);
 [[noreturn]] void fillerror(const char *name, fillfault f);
-[[noreturn]] void tornerror(const char *name, int err);
-[[noreturn]] void goneerror(const char *name);
 [[noreturn]] void changederror(const char *name);
-[[noreturn]] void closeerror(const char *name);
 
 #endif

@@ -10,7 +10,6 @@
 #include <random>
 #include <vector>
 
-#include "ends.h"
 #include "libobj.h"
 #include "model.h"
 
@@ -26,32 +25,23 @@ randomobject(size_t len, unsigned crc)
 	return object(body, crc);
 }
 
-// check and walk the file f with a fresh reader, which is left open on it:
-// how the run ended
-static int
+// check and walk the file f with a fresh reader, which is left open on it,
+// as main does: what it found
+static found
 walkfile(FILE *f)
 {
 	libfile = f;
-	libname = "object";
-	lastbyte = highnext = eofseen = readerr = 0;
-	arm();
-	if (setjmp(endback) == 0) {
-		bool found = checkheader() && walkobject();
-		if (readerr)
-			readerror(libname);
-		if (!found)
-			notlibrary();
-	}
-	return ended();
+	highnext = eofseen = readerr = 0;
+	return findobject();
 }
 
 // check and walk these bytes, as a file of their own
-static int
+static found
 walk(const bytes &b)
 {
 	libfile = tmpfile();
 	if (!libfile || fwrite(b.data(), 1, b.size(), libfile) != b.size())
-		return -2;
+		abort();
 	rewind(libfile);
 	return walkfile(libfile);
 }
@@ -78,7 +68,7 @@ TEST(walk, agreeswithnibblebynibble)
 		unsigned stored = rng() & 0xFFFF;
 		bytes b = randomobject(len, stored);
 
-		ASSERT_EQ(walk(b), endaccepted) << len;
+		ASSERT_EQ(walk(b), found::object) << len;
 		EXPECT_EQ(libsize, len + 9) << len;
 		EXPECT_EQ(truecrc, objectcrc(b)) << len;
 		EXPECT_EQ(storedcrc, stored) << len;
@@ -98,7 +88,7 @@ TEST(walk, endofbodyorcrcfieldisnotalibrary)
 		// cut inside the body's chunks, before its last byte, and inside the CRC field
 		for (size_t keep : {size_t{13}, 13 + len / 4, 13 + len / 2, b.size() - 1}) {
 			bytes cut(b.begin(), b.begin() + static_cast<long>(keep));
-			EXPECT_EQ(walk(cut), endnotlibrary) << len << " cut to " << keep;
+			EXPECT_EQ(walk(cut), found::none) << len << " cut to " << keep;
 			fclose(libfile);
 		}
 	}
@@ -146,7 +136,7 @@ TEST(walk, afailedreadendsitandisnottriedagain)
 			FILE *file = fopencookie(&f, "rb", {failingread, nullptr, nullptr, nullptr});
 			ASSERT_TRUE(file);
 			setvbuf(file, nullptr, _IONBF, 0); // a read for each byte
-			EXPECT_EQ(walkfile(file), endioerror) << failat;
+			EXPECT_EQ(walkfile(file), found::unread) << failat;
 			EXPECT_EQ(readerr, why ? why : EIO) << failat;
 			EXPECT_TRUE(f.failed) << failat;
 			EXPECT_EQ(f.after, 0) << failat;

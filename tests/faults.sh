@@ -425,12 +425,48 @@ untilwriting() {
 # must take the file once and read it once: a report that goes at once (a
 # file, /dev/null, a pipe with room) is written while the run holds the file
 once() {
-	local trace=(env ASAN_OPTIONS=detect_leaks=0 strace -qq -o "$work/calls" -P "$F" -e trace=flock,lseek,read)
+	local trace=(env ASAN_OPTIONS=detect_leaks=0 strace -qq -o "$work/calls" -P "$F" -e "trace=flock,lseek,read")
 	if [ "${1:-}" = piped ]; then "${trace[@]}" "$V" "$F" | cat; else "${trace[@]}" "$V" "$F"; fi
 	local s=$?
 	[ "$(grep -c 'LOCK_EX' "$work/calls")" = 1 ] && ! grep -q '^lseek' "$work/calls" ||
 		echo "it let the file go and read it again: $(grep -v '^read' "$work/calls" | tr '\n' ' ')" >&2
 	return $s
+}
+# background: vexsum on $F as a background job of a terminal that stops
+# such a job at its first write to it (stty tostop); the job stops at its
+# report holding nothing, so that a second run (the short-wait program)
+# fills the file at once
+background() {
+	command -v python3 >/dev/null || { echo "python3 is not installed" >&2; return 77; }
+	python3 - "$V" "$F" "$S" <<'EOP'
+import os, pty, subprocess, sys, termios
+vexsum, path, second = sys.argv[1:4]
+pid, master = pty.fork()
+if pid == 0:
+    attrs = termios.tcgetattr(1)
+    attrs[3] |= termios.TOSTOP
+    termios.tcsetattr(1, termios.TCSANOW, attrs)
+    job = os.fork()
+    if job == 0:
+        os.setpgid(0, 0)
+        os.dup2(os.open(os.devnull, os.O_WRONLY), 2)
+        os.execv(vexsum, [vexsum, path])
+    if not os.WIFSTOPPED(os.waitpid(job, os.WUNTRACED)[1]):
+        os._exit(3)
+    status = subprocess.run([second, path], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode
+    os.kill(job, 9)
+    os._exit(status)
+while True:
+    try:
+        if not os.read(master, 1024):
+            break
+    except OSError:
+        break
+status = os.waitpid(pid, 0)[1]
+if os.WEXITSTATUS(status) == 3:
+    print("the job was not stopped by its terminal", file=sys.stderr)
+sys.exit(os.WEXITSTATUS(status))
+EOP
 }
 # poke AT HEX: byte AT of $F made HEX, the rest as it is
 poke() { printf "\\x$2" | dd of="$F" bs=1 seek="$1" conv=notrunc status=none; }
@@ -566,6 +602,7 @@ read-once-piped   | even     | once piped                            | 0 |      
 # no lock is held while the report waits for its reader: another run goes
 # on meanwhile; the file is then read again, and a change refused unwritten
 stdout-stalled    | odd      | stalled                               | 0 |                      | oddfilled
+stdout-background | odd      | background                            | 0 | -                    | oddfilled
 changed-meanwhile | odd      | blocked held flock:when=2 'poke 13 01' | 1 | FILE: the file was changed while its report was written\n | oddbody
 cut-meanwhile     | odd      | blocked held flock:when=2 'truncate -s 14 FILE' | 1 | FILE: the file was changed while its report was written\n | oddcut
 # a second run on the same file waits until the first is done, and then fills it;

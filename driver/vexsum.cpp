@@ -35,9 +35,6 @@ main(int argc, char *argv[]) // cppcheck-suppress constParameter
 	bool waits = outputwaits();
 	if (waits)
 		droplock(libfile);
-	// a buffer of its own: the stream asks the system nothing to choose one
-	static char report[256];
-	setvbuf(stdout, report, _IOFBF, sizeof report);
 	printf("\tLibrary CRC:\t%04X\n\tTrue CRC:\t%04X\n", storedcrc, truecrc);
 	if (fflush(stdout) != 0 || ferror(stdout))
 		ioerror("standard output");

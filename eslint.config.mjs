@@ -22,7 +22,8 @@ export default [
   // beside the program's Module, its file systems and its system calls
   { files: ['web/npm/**/*.js'],
     languageOptions: { sourceType: 'script', globals: { ...globals.node, Module: 'writable', FS: 'readonly',
-      NODEFS: 'readonly', SYSCALLS: 'readonly', ERRNO_CODES: 'readonly', ___syscall_fstat64: 'writable' } } },
+      NODEFS: 'readonly', SYSCALLS: 'readonly', ERRNO_CODES: 'readonly', ___syscall_fstat64: 'writable',
+      ___syscall_poll: 'writable' } } },
   { files: ['web/tools/**/*.js'], languageOptions: { sourceType: 'commonjs', globals: globals.node } },
   { files: ['tests/**/*.mjs', 'bench/**/*.mjs', '*.mjs'], languageOptions: { globals: globals.node } },
   // the page's test and benchmark hand functions to the page, which run there

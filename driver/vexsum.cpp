@@ -21,30 +21,34 @@ main(int argc, char *argv[]) // cppcheck-suppress constParameter
 	if (const char *lost = keepstreams())
 		ioerror(lost);
 	libname = argv[1];
-	trial opened = openlocked(libname);
-	if (opened != trial::done)
-		openerror(libname, opened);
-	bool found = checkheader() && walkobject();
-	if (readerr)
+	openfault unopened;
+	if (!openlocked(libname, &unopened))
+		openerror(libname, unopened);
+	found what = findobject();
+	if (what == found::unread)
 		readerror(libname);
-	if (!found)
+	if (what == found::none)
 		notlibrary();
-	// the report must reach its reader before the file is touched; a reader
-	// may make it wait for ever, and other runs must not wait on it meanwhile
-	droplock(libfile);
+	// the report goes out while the run holds the file when standard output
+	// takes it at once; a reader that may keep it waiting for ever is waited
+	// for holding nothing, and the file must then still hold what was reported
+	bool waits = outputwaits();
+	if (waits)
+		droplock(libfile);
 	printf("\tLibrary CRC:\t%04X\n\tTrue CRC:\t%04X\n", storedcrc, truecrc);
 	if (fflush(stdout) != 0 || ferror(stdout))
 		ioerror("standard output");
-	opened = openlocked(libname);
-	if (opened != trial::done)
-		openerror(libname, opened);
-	bool same = sameobject();
-	if (readerr)
-		readerror(libname);
-	if (!same)
-		changederror(libname);
-	fill filled = fillcrc();
-	if (filled != fill::done)
-		fillerror(libname, filled);
+	if (waits) {
+		if (!openlocked(libname, &unopened))
+			openerror(libname, unopened);
+		bool same = sameobject();
+		if (readerr)
+			readerror(libname);
+		if (!same)
+			changederror(libname);
+	}
+	fillfault unfilled;
+	if (!fillcrc(&unfilled))
+		fillerror(libname, unfilled);
 	return 0;
 }

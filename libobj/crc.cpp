@@ -1,14 +1,14 @@
 // The object's CRC over whole bytes, with the CCITT polynomial x^16 + x^12 +
 // x^5 + 1 (0x1021; 0x8408 reflected, as the object takes it): a byte taken
 // low half first moves the CRC as two nibble steps do, so a table of those,
-// sliced sixteen bytes at a time, gives the same value at a fraction of the
+// sliced thirty-two bytes at a time, gives the same value at a fraction of the
 // cost, on any CPU.
 #include <array>
 #include <cstdint>
 
 #include "libobj.h"
 
-using crctables = std::array<std::array<std::uint16_t, 256>, 16>;
+using crctables = std::array<std::array<std::uint16_t, 256>, 32>;
 
 // slice k advances a byte through k further zero bytes
 static constexpr crctables
@@ -30,11 +30,11 @@ unsigned
 crcbytes(unsigned crc, const unsigned char *p, size_t n)
 {
 	// the CRC meets only the first two bytes of a slice; the rest look up at once
-	for (; n >= 16; p += 16, n -= 16) {
-		unsigned next = crctable[15][p[0] ^ (crc & 0xFF)] ^ crctable[14][p[1] ^ crc >> 8];
-#pragma GCC unroll 14 // the loop's own counting would cost as much as its lookups
-		for (unsigned i = 2; i < 16; i++)
-			next ^= crctable[15 - i][p[i]];
+	for (; n >= 32; p += 32, n -= 32) {
+		unsigned next = crctable[31][p[0] ^ (crc & 0xFF)] ^ crctable[30][p[1] ^ crc >> 8];
+#pragma GCC unroll 30 // the loop's own counting would cost as much as its lookups
+		for (unsigned i = 2; i < 32; i++)
+			next ^= crctable[31 - i][p[i]];
 		crc = next;
 	}
 	for (; n > 0; p++, n--)

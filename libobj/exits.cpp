@@ -27,6 +27,38 @@ failline(const char *name, const char *reason, const char *rest)
 	exit(1);
 }
 
+// another program held the file all through the run's wait
+[[noreturn]] static void
+heldline(const char *name)
+{
+	char waited[64];
+	snprintf(waited, sizeof waited, " (waited %g s)\n", lockwait / 1000.0);
+	failline(name, "another program holds the file", waited);
+}
+
+// a write failed part way and the old bytes could not be put back either
+[[noreturn]] static void
+tornerror(const char *name, int err)
+{
+	failline(name, strerror(err), "; the CRC field may now be partly new\n");
+}
+
+// the path no longer names the file that the run read: writing would fill a
+// file that nobody will see, and leave the path's file as it was
+[[noreturn]] static void
+goneerror(const char *name)
+{
+	failline(name, "the file was replaced or removed during the run", "\n");
+}
+
+// the close after the write failed: the file holds the new field, unlike
+// after any other failure, so the line says so
+[[noreturn]] static void
+closeerror(const char *name)
+{
+	failline(name, strerror(errno), " (closing it, after the CRC was written)\n");
+}
+
 // name the file (or stream) and the system's reason
 void
 ioerror(const char *name)
@@ -42,47 +74,38 @@ readerror(const char *name)
 	ioerror(name);
 }
 
-// the file could not be opened and locked: gone, or errno says why (also
-// for another's hold past the wait)
+// the file could not be had: the line for each way
 void
-openerror(const char *name, trial t)
-{
-	if (t == trial::gone)
-		goneerror(name);
-	ioerror(name);
-}
-
-// the field's write did not end well: the line for each way it did not
-void
-fillerror(const char *name, fill f)
+openerror(const char *name, openfault f)
 {
 	switch (f) {
-	case fill::torn:
-		tornerror(name, errno);
-	case fill::gone:
+	case openfault::held:
+		heldline(name);
+	case openfault::notfile:
+		failline(name, "not a regular file", "\n");
+	case openfault::gone:
 		goneerror(name);
-	case fill::unclosed:
-		closeerror(name);
-	case fill::done:
-	case fill::failed:
+	case openfault::failed:
 		break;
 	}
 	ioerror(name);
 }
 
-// a write failed part way and the old bytes could not be put back either
+// the field's write did not end well: the line for each way it did not
 void
-tornerror(const char *name, int err)
+fillerror(const char *name, fillfault f)
 {
-	failline(name, strerror(err), "; the CRC field may now be partly new\n");
-}
-
-// the path no longer names the file that the run read: writing would fill a
-// file that nobody will see, and leave the path's file as it was
-void
-goneerror(const char *name)
-{
-	failline(name, "the file was replaced or removed during the run", "\n");
+	switch (f) {
+	case fillfault::torn:
+		tornerror(name, errno);
+	case fillfault::gone:
+		goneerror(name);
+	case fillfault::unclosed:
+		closeerror(name);
+	case fillfault::failed:
+		break;
+	}
+	ioerror(name);
 }
 
 // the file no longer held the object reported once the report was out:
@@ -91,12 +114,4 @@ void
 changederror(const char *name)
 {
 	failline(name, "the file was changed while its report was written", "\n");
-}
-
-// the close after the write failed: the file holds the new field, unlike
-// after any other failure, so the line says so
-void
-closeerror(const char *name)
-{
-	failline(name, strerror(errno), " (closing it, after the CRC was written)\n");
 }

@@ -51,16 +51,17 @@ getall(unsigned char *buf, size_t n, std::int64_t at)
 // the new field, or on an error the old bytes put back where the new ones
 // landed (that needs no new space in the file): failed, or torn when the
 // put-back failed too; errno the first error either way
-static fill
-putfield(std::int64_t at, const unsigned char *now, const unsigned char *old, size_t n)
+static bool
+putfield(std::int64_t at, const unsigned char *now, const unsigned char *old, size_t n, fillfault *why)
 {
 	size_t done = putall(now, n, at);
 	if (done == n)
-		return fill::done;
+		return true;
 	int first = errno;
 	bool back = putall(old, done, at) == done;
 	errno = first;
-	return back ? fill::failed : fill::torn;
+	*why = back ? fillfault::failed : fillfault::torn;
+	return false;
 }
 
 // The path must name the file that is written, before the write and after
@@ -68,24 +69,24 @@ putfield(std::int64_t at, const unsigned char *now, const unsigned char *old, si
 // filled while the path holds another file, or none. After the write the old
 // bytes go back first, so that the run's file is as it was: torn when they
 // cannot (errno the put-back's error), else gone, or failed to tell.
-static fill
-stillnamed(std::int64_t at, const unsigned char *old, size_t n, bool written)
+static bool
+stillnamed(std::int64_t at, const unsigned char *old, size_t n, bool written, fillfault *why)
 {
 	naming named = namesfile(libfile, libname);
 	if (named == naming::same)
-		return fill::done;
-	int why = errno;
+		return true;
+	int err = errno;
 	if (written && putall(old, n, at) < n)
-		return fill::torn;
-	if (named == naming::failed) {
-		errno = why;
-		return fill::failed;
-	}
-	return fill::gone;
+		*why = fillfault::torn;
+	else if (named == naming::failed)
+		errno = err, *why = fillfault::failed;
+	else
+		*why = fillfault::gone;
+	return false;
 }
 
-fill
-fillcrc()
+bool
+fillcrc(fillfault *why)
 {
 	// the field starts at nibble 17+S, in byte B = (17+S)/2; mid-byte when the
 	// walk ended in a byte's low half, and then it runs to the low half of B+2
@@ -99,7 +100,8 @@ fillcrc()
 	if (got < static_cast<int>(n)) {
 		if (got >= 0)
 			errno = EIO;
-		return fill::failed;
+		*why = fillfault::failed;
+		return false;
 	}
 	if (highnext) {
 		now[0] = static_cast<unsigned char>((truecrc & 0xF) << 4 | (old[0] & 0xF));
@@ -111,22 +113,22 @@ fillcrc()
 		now[0] = static_cast<unsigned char>(truecrc & 0xFF);
 		now[1] = static_cast<unsigned char>(truecrc >> 8 & 0xFF);
 	}
-	if (!reservefield(libfile, at, n))
-		return fill::failed;
-	fill step = stillnamed(at, old, n, false);
-	if (step != fill::done)
-		return step;
+	if (!reservefield(libfile, at, n)) {
+		*why = fillfault::failed;
+		return false;
+	}
+	if (!stillnamed(at, old, n, false, why))
+		return false;
 	// an interrupt waits until the field is whole, new or put back; after a
 	// failure it waits on, unreleased, so that the run ends with its own line
 	holdsignals();
-	step = putfield(at, now, old, n);
-	if (step == fill::done)
-		step = stillnamed(at, old, n, true);
-	if (step != fill::done)
-		return step;
+	if (!putfield(at, now, old, n, why) || !stillnamed(at, old, n, true, why))
+		return false;
 	releasesignals();
 
 	int closed = fclose(libfile);
 	libfile = nullptr;
-	return closed == 0 ? fill::done : fill::unclosed;
+	if (closed != 0)
+		*why = fillfault::unclosed;
+	return closed == 0;
 }

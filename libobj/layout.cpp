@@ -3,15 +3,16 @@
 #include "libobj.h"
 
 // "KALMIR-X" low half first, then the prologue 0 4 B 2 0; the eighth byte is free
-const char firstones[] = "B414C4D49425D28504B20";
-const char firstmask[] = "111111111111110011111";
-const int firstlen = 21;
+static const char firstones[] = "B414C4D49425D28504B20";
+static const char firstmask[] = "111111111111110011111";
+static const int firstlen = 21;
 
 std::uint32_t libsize;
 unsigned storedcrc;
 unsigned truecrc;
 
-bool
+// false: the file holds no library object, or a read failed (readerr)
+static bool
 checkheader()
 {
 	for (int i = 0; i < firstlen; i++) {
@@ -22,7 +23,7 @@ checkheader()
 	return true;
 }
 
-bool
+static bool
 walkobject()
 {
 	unsigned crc = 0;
@@ -37,16 +38,20 @@ walkobject()
 	if (eofseen || libsize <= 9)
 		return false;
 	// the size field ends on a byte boundary, so the body's whole bytes
-	// go in bulk; an odd last nibble is the low half of the next byte
+	// go in bulk; an odd last nibble is the low half of the next byte. The
+	// body starts at byte 13, and each chunk ends where one of the file's
+	// does, so that the stream reads each chunk whole, in one read
 	std::uint32_t left = libsize - 9;
 	unsigned char chunk[bodychunk];
-	for (size_t bytes = left / 2; bytes > 0;) {
-		size_t n = bytes < sizeof chunk ? bytes : sizeof chunk;
+	for (size_t bytes = left / 2, at = 13; bytes > 0;) {
+		size_t room = sizeof chunk - at % sizeof chunk;
+		size_t n = bytes < room ? bytes : room;
 		getbytes(chunk, n);
 		if (eofseen)
 			return false;
 		crc = crcbytes(crc, chunk, n);
 		bytes -= n;
+		at += n;
 	}
 	if (left % 2) {
 		int nib = getnibble();
@@ -64,11 +69,20 @@ walkobject()
 	return true;
 }
 
+found
+findobject()
+{
+	bool walked = checkheader() && walkobject();
+	if (readerr)
+		return found::unread;
+	return walked ? found::object : found::none;
+}
+
 bool
 sameobject()
 {
 	std::uint32_t size = libsize;
 	unsigned crc = truecrc;
 	rereadlib();
-	return checkheader() && walkobject() && libsize == size && truecrc == crc;
+	return findobject() == found::object && libsize == size && truecrc == crc;
 }

@@ -12,21 +12,15 @@
 // reader state
 extern FILE *libfile;      // the library file, opened "r+b" by the driver
 extern const char *libname; // the file's name as given: opened by it, and named in error lines
-extern int lastbyte;       // last byte read: 0..255, or EOF
-extern int highnext;       // 1 when the high half of lastbyte is the next nibble
+extern int highnext;       // 1 when the high half of the last byte read is the next nibble
 extern int eofseen;        // set once a read meets end of file, never cleared
 extern int readerr;        // the errno of a read (or seek) that failed, 0 if none;
                            // the file then reads as ended, and is not read again
 
 int getnibble();
 void rereadlib(); // the reader back at the file's start, as new; readerr if it cannot
-void getbytes(unsigned char *buf, size_t n);
+void getbytes(unsigned char *buf, size_t n); // never after the end (eofseen)
 constexpr size_t bodychunk = 16384; // body bytes the walk reads at a time
-
-// signature of the 8-byte header and the library prologue, one hex digit per nibble
-extern const char firstones[];
-extern const char firstmask[];
-extern const int firstlen;
 
 // walk results
 extern std::uint32_t libsize; // 20 bits used
@@ -43,21 +37,24 @@ crcnibble(unsigned crc, int nib)
 }
 // whole bytes more, each taken low half first, by tables
 unsigned crcbytes(unsigned crc, const unsigned char *p, size_t n);
-// false: the file holds no library object, or a read failed (readerr)
-bool checkheader();
-bool walkobject();
+// what the file holds, read by the reader from where it stands: an object,
+// walked (libsize, storedcrc, truecrc), none, or unread: a read failed
+// (readerr), whatever the bytes before it held
+enum class found { object, none, unread };
+found findobject();
 // whether the file, read again from its start, still holds the object that
 // the walk found, of the same size and true CRC (the stored one may differ);
 // false also when a read failed (readerr)
 bool sameobject();
-// how the write of the field ended: done, the file closed; failed, the file
-// as it was; torn, the put-back failed too and the field may be partly new;
-// gone, the path names another file or none, the run's file as it was;
-// unclosed, the field written but the close failed. errno says why for
-// failed, torn (the first error) and unclosed. Signals stay held after a
-// failure in the midst of the write: the run ends then, with its own line.
-enum class fill { done, failed, torn, gone, unclosed };
-fill fillcrc();
+// how the write of the field failed: failed, the file as it was; torn, the
+// put-back failed too and the field may be partly new; gone, the path names
+// another file or none, the run's file as it was; unclosed, the field
+// written but the close failed. errno says why for failed, torn (the first
+// error) and unclosed. Signals stay held after a failure in the midst of
+// the write: the run ends then, with its own line.
+enum class fillfault { failed, torn, gone, unclosed };
+// true: the field written and the file closed; else *why
+bool fillcrc(fillfault *why);
 
 // libfile opened and locked: runs on one file take turns, but another program
 // holding the file stops a run only for a while (lock.cpp)
@@ -66,11 +63,15 @@ fill fillcrc();
 #endif
 constexpr unsigned lockwait = LOCKWAIT;
 // what an attempt that does not wait found: done; busy, another holds the
-// file (EWOULDBLOCK); gone, the name went to another file meanwhile; failed,
-// errno says why
-enum class trial { done, busy, gone, failed };
-// never busy: a hold past the wait is failed, errno still EWOULDBLOCK
-trial openlocked(const char *name);
+// file; notfile, the name is no regular file (a pipe, FIFO, socket or
+// device), never opened; gone, the name went to another file meanwhile;
+// failed, errno says why
+enum class trial { done, busy, notfile, gone, failed };
+// why the file could not be had: held by another all through the wait, or
+// as trial says
+enum class openfault { held, notfile, gone, failed };
+// true: libfile opened and locked; else *why
+bool openlocked(const char *name, openfault *why);
 
 // where systems differ (posix.cpp, windows.cpp); file positions are 64-bit everywhere
 void getargs(int *argc, char ***argv); // the arguments: UTF-8 on Windows, bytes as given elsewhere
@@ -82,6 +83,9 @@ trial openlib(const char *name, FILE **f); // "r+b", only a regular file; busy: 
 void puterr(const char *s); // to standard error, shown as it is on a console too
 trial trylock(FILE *f);    // done also where there are no locks; never gone
 void droplock(FILE *f);    // the lock that trylock took, let go
+// whether a write of the report to standard output may wait for its reader
+// (a full pipe, a job's terminal in the background); false: it goes at once
+bool outputwaits();
 void pausefor(unsigned ms);
 std::uint64_t clockms(); // a steady clock, in milliseconds from any start
 // from just before the field's write until its put-back check: a Ctrl-C or a
@@ -105,11 +109,8 @@ naming namesfile(FILE *f, const char *name);
 [[noreturn]] void notlibrary();
 [[noreturn]] void ioerror(const char *name);
 [[noreturn]] void readerror(const char *name); // readerr's reason
-[[noreturn]] void openerror(const char *name, trial t); // openlocked's gone or failed
-[[noreturn]] void fillerror(const char *name, fill f);  // fillcrc's outcome, not done
-[[noreturn]] void tornerror(const char *name, int err);
-[[noreturn]] void goneerror(const char *name);
+[[noreturn]] void openerror(const char *name, openfault f);
+[[noreturn]] void fillerror(const char *name, fillfault f);
 [[noreturn]] void changederror(const char *name);
-[[noreturn]] void closeerror(const char *name);
 
 #endif

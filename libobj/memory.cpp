@@ -3,7 +3,6 @@
 // program, no locks. posix.cpp and windows.cpp are its counterparts. The
 // engine puts the file's bytes in filebytes, runs main, and then takes back
 // only the bytes from wrotefrom to wroteto, the only ones the run wrote.
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -83,6 +82,13 @@ droplock(FILE *)
 {
 }
 
+// the engine takes the report into its own buffer: it never waits
+bool
+outputwaits()
+{
+	return false;
+}
+
 void
 holdsignals()
 {
@@ -134,14 +140,11 @@ putat(FILE *, const unsigned char *buf, size_t n, std::int64_t at)
 	return static_cast<int>(n);
 }
 
-// the bytes cannot grow, and need no room of a disk
+// the walk and the field's read found the field in these bytes, which
+// nothing else changes, and they need no room of a disk
 bool
-reservefield(FILE *, std::int64_t at, size_t n)
+reservefield(FILE *, std::int64_t, size_t)
 {
-	if (within(n, at) < n) {
-		errno = EIO;
-		return false;
-	}
 	return true;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -139,6 +140,12 @@ openupdate(const char *name, const struct stat &named, int *fd)
 	return openfound(name, updateflags, named, fd);
 }
 
+// the open file, whose number no other file can take while it is held
+static struct stat openfile;
+// the stream's buffer, a walk's chunk: one read a chunk, and the stream asks
+// the system nothing to choose its own
+static char streambuffer[4096];
+
 // Only a regular file is opened for update. A pipe, FIFO, socket, terminal
 // or device may never end while we hold it, or give other bytes on a second
 // read, and opening one may itself act (a FIFO's waiting peer let go, a new
@@ -149,10 +156,12 @@ openlib(const char *name, FILE **f)
 	struct stat named {};
 	if (stat(name, &named) != 0)
 		return trial::failed;
-	if (!S_ISREG(named.st_mode)) {
-		errno = S_ISDIR(named.st_mode) ? EISDIR : ESPIPE;
+	if (S_ISDIR(named.st_mode)) {
+		errno = EISDIR;
 		return trial::failed;
 	}
+	if (!S_ISREG(named.st_mode))
+		return trial::notfile;
 	int fd;
 	trial opened = openupdate(name, named, &fd);
 	if (opened != trial::done)
@@ -160,6 +169,8 @@ openlib(const char *name, FILE **f)
 	*f = fdopen(fd, "r+b");
 	if (!*f)
 		return closefail(fd);
+	setvbuf(*f, streambuffer, _IOFBF, sizeof streambuffer);
+	openfile = named;
 	return trial::done;
 }
 
@@ -245,6 +256,22 @@ droplock(FILE *f)
 	flock(fd, LOCK_UN);
 }
 
+// A pipe or socket with room takes the report whole at once (it is far
+// shorter than PIPE_BUF), and so does a file or a device that is no
+// terminal; a job in the background may be stopped by its terminal at the
+// write, so it waits as for a full pipe
+bool
+outputwaits()
+{
+	struct pollfd out {
+		STDOUT_FILENO, POLLOUT, 0
+	};
+	if (poll(&out, 1, 0) != 1)
+		return true;
+	pid_t front = tcgetpgrp(STDOUT_FILENO);
+	return front != -1 && front != getpgrp();
+}
+
 std::uint64_t
 clockms()
 {
@@ -313,13 +340,12 @@ reservefield(FILE *f, std::int64_t at, size_t n)
 	return true;
 }
 
+// the open file is the one that the open found by name (openlib)
 naming
-namesfile(FILE *f, const char *name)
+namesfile(FILE *, const char *name)
 {
-	struct stat held {}, named {};
-	if (fstat(fileno(f), &held) != 0)
-		return naming::failed;
+	struct stat named {};
 	if (stat(name, &named) != 0)
 		return errno == ENOENT || errno == ENOTDIR ? naming::other : naming::failed;
-	return samefile(held, named) ? naming::same : naming::other;
+	return samefile(openfile, named) ? naming::same : naming::other;
 }

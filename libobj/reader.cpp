@@ -8,7 +8,7 @@
 
 FILE *libfile;
 const char *libname;
-int lastbyte;
+static int lastbyte; // the last byte read: 0..255, or EOF
 int highnext;
 int eofseen;
 int readerr;
@@ -44,20 +44,22 @@ getnibble()
 void
 rereadlib()
 {
+	// after a walk that found an object the stream holds no error, and the
+	// seek clears its end
 	lastbyte = highnext = eofseen = readerr = 0;
-	clearerr(libfile);
 	if (fseek(libfile, 0, SEEK_SET) != 0)
 		readfailed();
 }
 
 // Whole bytes at once, for a reader that stands on a byte boundary
 // (highnext 0), which it still does afterwards, so the next nibble reads a
-// fresh byte and lastbyte is not needed. Sets eofseen when short.
+// fresh byte and lastbyte is not needed. Sets eofseen when short. The walk
+// stops at the end, so no read has failed before (readerr 0).
 void
 getbytes(unsigned char *buf, size_t n)
 {
-	if (readerr || fread(buf, 1, n, libfile) < n) {
-		if (!readerr && ferror(libfile))
+	if (fread(buf, 1, n, libfile) < n) {
+		if (ferror(libfile))
 			readfailed();
 		eofseen = 1;
 	}

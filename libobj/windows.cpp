@@ -87,8 +87,7 @@ openlib(const char *name, FILE **f)
 		return trial::failed;
 	if (GetFileType(handleof(opened)) != FILE_TYPE_DISK) {
 		fclose(opened);
-		errno = ESPIPE;
-		return trial::failed;
+		return trial::notfile;
 	}
 	*f = opened;
 	return trial::done;
@@ -158,6 +157,17 @@ droplock(FILE *f)
 {
 	OVERLAPPED from{};
 	UnlockFileEx(handleof(f), 0, MAXDWORD, MAXDWORD, &from);
+}
+
+// A file on disk, or a device that is no console (NUL), takes the report at
+// once; a pipe cannot tell its room without a write, and a console waits
+// while text is selected in it, so both may keep the report waiting
+bool
+outputwaits()
+{
+	HANDLE h = GetStdHandle(STD_OUTPUT_HANDLE);
+	DWORD type = GetFileType(h), mode;
+	return !(type == FILE_TYPE_DISK || (type == FILE_TYPE_CHAR && !GetConsoleMode(h, &mode)));
 }
 
 void

@@ -45,7 +45,7 @@ TEST(crcbytes, agreeswithnibblesteps)
 	for (auto &b : data)
 		b = static_cast<unsigned char>(rng());
 	for (size_t start : {size_t{0}, size_t{1}, size_t{7}, size_t{13}})
-		for (size_t len = 0; len <= 50; len++) {
+		for (size_t len = 0; len <= 100; len++) {
 			unsigned crc = rng() & 0xFFFF;
 			ASSERT_EQ(crcbytes(crc, &data[start], len), bynibbles(crc, &data[start], len))
 				<< "start " << start << " length " << len;

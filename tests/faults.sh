@@ -406,6 +406,68 @@ stalled() {
 	touch "$work/go"
 	wait $pipe
 }
+# blocked CMD...: CMD with its standard output a full pipe, which is read
+# only once a process of ours waits to write to it: the report cannot go at
+# once, and the run must let the file go while it waits
+blocked() {
+	{ head -c 65536 /dev/zero; "$@"; } | { untilwriting; cat >/dev/null; }
+}
+untilwriting() {
+	local i p
+	for i in $(seq 500); do
+		for p in $(pgrep -g $$); do
+			[[ "$(cat "/proc/$p/wchan" 2>/dev/null)" != *pipe_write ]] || return 0
+		done
+		sleep 0.01
+	done
+}
+# once [piped]: vexsum on $F (its standard output a pipe with room), which
+# must take the file once and read it once: a report that goes at once (a
+# file, /dev/null, a pipe with room) is written while the run holds the file
+once() {
+	local trace=(env ASAN_OPTIONS=detect_leaks=0 strace -qq -o "$work/calls" -P "$F" -e "trace=flock,lseek,read")
+	if [ "${1:-}" = piped ]; then "${trace[@]}" "$V" "$F" | cat; else "${trace[@]}" "$V" "$F"; fi
+	local s=$?
+	[ "$(grep -c 'LOCK_EX' "$work/calls")" = 1 ] && ! grep -q '^lseek' "$work/calls" ||
+		echo "it let the file go and read it again: $(grep -v '^read' "$work/calls" | tr '\n' ' ')" >&2
+	return $s
+}
+# background: vexsum on $F as a background job of a terminal that stops
+# such a job at its first write to it (stty tostop); the job stops at its
+# report holding nothing, so that a second run (the short-wait program)
+# fills the file at once
+background() {
+	command -v python3 >/dev/null || { echo "python3 is not installed" >&2; return 77; }
+	python3 - "$V" "$F" "$S" <<'EOP'
+import os, pty, subprocess, sys, termios
+vexsum, path, second = sys.argv[1:4]
+pid, master = pty.fork()
+if pid == 0:
+    attrs = termios.tcgetattr(1)
+    attrs[3] |= termios.TOSTOP
+    termios.tcsetattr(1, termios.TCSANOW, attrs)
+    job = os.fork()
+    if job == 0:
+        os.setpgid(0, 0)
+        os.dup2(os.open(os.devnull, os.O_WRONLY), 2)
+        os.execv(vexsum, [vexsum, path])
+    if not os.WIFSTOPPED(os.waitpid(job, os.WUNTRACED)[1]):
+        os._exit(3)
+    status = subprocess.run([second, path], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode
+    os.kill(job, 9)
+    os._exit(status)
+while True:
+    try:
+        if not os.read(master, 1024):
+            break
+    except OSError:
+        break
+status = os.waitpid(pid, 0)[1]
+if os.WEXITSTATUS(status) == 3:
+    print("the job was not stopped by its terminal", file=sys.stderr)
+sys.exit(os.WEXITSTATUS(status))
+EOP
+}
 # poke AT HEX: byte AT of $F made HEX, the rest as it is
 poke() { printf "\\x$2" | dd of="$F" bs=1 seek="$1" conv=notrunc status=none; }
 # wrapped MODE: vexsum on $F with wrapio preloaded in MODE (see wrapio.cpp),
@@ -494,6 +556,7 @@ while IFS='|' read -r name before how status err after; do
 	[ "$got" != 77 ] || { why=$(<"$work/err") && trim why && skipped "$name" "$why"; continue; }
 	trim err
 	# "-": nothing at all, with standard error closed
+	err=${err//SECS/$((SMS / 1000))} # the held line names the wait of the program that met the hold
 	[ "$err" = - ] && : >"$work/want.err" || wanterr "$version" "$eol" "$(withtexts "${err//FILE/$F}")" >"$work/want.err"
 	case $after in = | '') after=${!before} ;; *) after=${!after} ;; esac
 	verdict "$name" "$got" "$status" "$F" "$after" "$work/err" "$work/want.err"
@@ -505,48 +568,54 @@ missing           | none     | $V FILE                               | 1 | FILE:
 type-check        | odd      | inject %%stat:error=EIO:when=1        | 1 | FILE: {EIO}\n                | =
 first-read        | odd      | inject read:error=EIO:when=1          | 1 | FILE: {EIO}\n       | =
 bulk-read         | long     | inject read,readv:error=EIO:when=2    | 1 | FILE: {EIO}\n       | =
-# so when the file is read again, after the report: a failure, not a change
-second-read       | odd      | inject read:error=EIO:when=2          | 1 | FILE: {EIO}\n       | =
-second-seek       | odd      | inject lseek:error=EIO:when=1         | 1 | FILE: {EIO}\n       | =
+# so when the file is read again, after a report that had to wait: a
+# failure, not a change
+second-read       | odd      | blocked inject read:error=EIO:when=2  | 1 | FILE: {EIO}\n       | =
+second-seek       | odd      | blocked inject lseek:error=EIO:when=1 | 1 | FILE: {EIO}\n       | =
 reread-odd        | odd      | inject pread64:error=EIO              | 1 | FILE: {EIO}\n       | =
 reread-even       | even     | inject pread64:error=EIO              | 1 | FILE: {EIO}\n       | =
 # a look at the open file fails: the system's reason, and no descriptor
 # of the file left open
 open-fstat        | odd      | closed %%stat:error=EIO:when=2        | 1 | FILE: {EIO}\n       | =
 fdopen-fails      | odd      | closed fcntl:error=EIO:when=1         | 1 | FILE: {EIO}\n       | =
-space-fstat       | odd      | inject %%stat:error=ENOMEM:when=4     | 1 | FILE: {ENOMEM}\n    | =
-named-fstat       | odd      | inject %%stat:error=ENOMEM:when=5     | 1 | FILE: {ENOMEM}\n    | =
+space-fstat       | odd      | inject %%stat:error=ENOMEM:when=3     | 1 | FILE: {ENOMEM}\n    | =
+named-fstat       | odd      | inject %%stat:error=ENOMEM:when=4     | 1 | FILE: {ENOMEM}\n    | =
 # so after the write: the old bytes go back first; when that fails too, the
 # line says that the field may be partly new
-named-fstat-after | odd      | inject %%stat:error=ENOMEM:when=7     | 1 | FILE: {ENOMEM}\n    | =
-named-fstat-torn  | odd      | inject %%stat:error=ENOMEM:when=7 pwrite64:error=EIO:when=2 | 1 | FILE: {EIO}; the CRC field may now be partly new\n | oddfilled
-# the file shrinks after the walk has read it: cut before the re-read, by
-# one byte or into the field, or between the re-read and the write, it is
-# never grown back
-shrunk-odd        | odd      | held read:when=2 'truncate -s 14 FILE'       | 1 | FILE: {EIO}\n       | oddcut
-shrunk-even       | even     | held read:when=2 'truncate -s 14 FILE'       | 1 | FILE: {EIO}\n       | evencut
-one-short-odd     | odd      | held read:when=2 'truncate -s 15 FILE'       | 1 | FILE: {EIO}\n       | oddless
-one-short-even    | even     | held read:when=2 'truncate -s 15 FILE'       | 1 | FILE: {EIO}\n       | evenless
+named-fstat-after | odd      | inject %%stat:error=ENOMEM:when=5     | 1 | FILE: {ENOMEM}\n    | =
+named-fstat-torn  | odd      | inject %%stat:error=ENOMEM:when=5 pwrite64:error=EIO:when=2 | 1 | FILE: {EIO}; the CRC field may now be partly new\n | oddfilled
+# the file shrinks after the walk has read it: cut right after its read, by
+# one byte or into the field, or between the field's read and the write, it
+# is never grown back
+shrunk-odd        | odd      | held read:when=1 'truncate -s 14 FILE'       | 1 | FILE: {EIO}\n       | oddcut
+shrunk-even       | even     | held read:when=1 'truncate -s 14 FILE'       | 1 | FILE: {EIO}\n       | evencut
+one-short-odd     | odd      | held read:when=1 'truncate -s 15 FILE'       | 1 | FILE: {EIO}\n       | oddless
+one-short-even    | even     | held read:when=1 'truncate -s 15 FILE'       | 1 | FILE: {EIO}\n       | evenless
 cut-before-write  | odd      | held pread64:when=1 'truncate -s 15 FILE'    | 1 | FILE: {EIO}\n       | oddless
-# or cut by a byte before the re-read and grown back after it (its last read
-# met the end), before the write
-regrown           | odd      | held read:when=2 'truncate -s 15 FILE' pread64:when=2 'truncate -s 16 FILE' | 1 | FILE: {EIO}\n | oddless00
+# or cut by a byte after the walk's read and grown back after the field's
+# read (its last read met the end), before the write
+regrown           | odd      | held read:when=1 'truncate -s 15 FILE' pread64:when=2 'truncate -s 16 FILE' | 1 | FILE: {EIO}\n | oddless00
+# a report that standard output takes at once goes while the run holds the
+# file, which it reads once
+read-once         | odd      | once                                  | 0 |                      | oddfilled
+read-once-piped   | even     | once piped                            | 0 |                      | evenfilled
 # no lock is held while the report waits for its reader: another run goes
 # on meanwhile; the file is then read again, and a change refused unwritten
 stdout-stalled    | odd      | stalled                               | 0 |                      | oddfilled
-changed-meanwhile | odd      | held flock:when=2 'poke 13 01' | 1 | FILE: the file was changed while its report was written\n | oddbody
-cut-meanwhile     | odd      | held flock:when=2 'truncate -s 14 FILE' | 1 | FILE: the file was changed while its report was written\n | oddcut
+stdout-background | odd      | background                            | 0 | -                    | oddfilled
+changed-meanwhile | odd      | blocked held flock:when=2 'poke 13 01' | 1 | FILE: the file was changed while its report was written\n | oddbody
+cut-meanwhile     | odd      | blocked held flock:when=2 'truncate -s 14 FILE' | 1 | FILE: the file was changed while its report was written\n | oddcut
 # a second run on the same file waits until the first is done, and then fills it;
 # so do 200 at once; another program's lock is waited for ten seconds at most
 queued            | odd      | queued                                | 1 | FILE: {EIO}\n       | oddfilled
 crowd             | even     | crowd                                 | 0 | -                    | evenfilled
-locked            | odd      | lockedby flock                        | 1 | FILE: {EWOULDBLOCK}\n | =
+locked            | odd      | lockedby flock                        | 1 | FILE: another program holds the file (waited SECS s)\n | =
 # vexsum's own wait, ten seconds (the rows above and below meet a program
 # built to wait less)
-slow-lock-bound   | odd      | W=$V WMS=10000 lockedby flock         | 1 | FILE: {EWOULDBLOCK}\n | =
-slow-tries        | odd      | slowtries                             | 1 | FILE: {EWOULDBLOCK}\n | =
-locked-by-reader  | odd      | lockedby flock 65534                  | 1 root | FILE: {EWOULDBLOCK}\n | =
-lockf-held        | odd      | lockedby lockf                        | 1 | FILE: {EWOULDBLOCK}\n | =
+slow-lock-bound   | odd      | W=$V WMS=10000 lockedby flock         | 1 | FILE: another program holds the file (waited 10 s)\n | =
+slow-tries        | odd      | slowtries                             | 1 | FILE: another program holds the file (waited SECS s)\n | =
+locked-by-reader  | odd      | lockedby flock 65534                  | 1 root | FILE: another program holds the file (waited SECS s)\n | =
+lockf-held        | odd      | lockedby lockf                        | 1 | FILE: another program holds the file (waited SECS s)\n | =
 # a run that waits holds nothing, polls at once and then gently; so for a
 # lockf lock, a write lock on the CRC field alone, and a read lock
 lockf-awhile      | odd      | awhile lockf                          | 0 |                      | oddfilled
@@ -554,13 +623,13 @@ field-awhile      | odd      | awhile fieldlock                      | 0 |      
 read-awhile       | odd      | awhile readlock                       | 0 |                      | oddfilled
 lockf-refused     | odd      | held pread64:when=1 lockfrefused             | 0 |                      | oddfilled
 # a lease makes an open wait for its holder to give it up, which this one never does
-leased            | odd      | lockedby lease                        | 1 | FILE: {EWOULDBLOCK}\n | =
+leased            | odd      | lockedby lease                        | 1 | FILE: another program holds the file (waited SECS s)\n | =
 # a lock that fails is a failure, not a wait, nor a lock taken (the run sets
 # no signal handler, so no call of it ever fails with EINTR but this one)
 lock-fails        | odd      | inject flock:error=EIO:when=1         | 1 | FILE: {EIO}\n       | =
 lock-eintr        | odd      | inject flock:error=EINTR:when=1       | 1 | FILE: {EINTR}\n     | =
 # so is the lock taken again after the report
-relock-fails      | odd      | inject flock:error=EIO:when=3         | 1 | FILE: {EIO}\n       | =
+relock-fails      | odd      | blocked inject flock:error=EIO:when=3 | 1 | FILE: {EIO}\n       | =
 # a signal that ends the run in the midst of the field's write waits until the
 # field is whole, and then ends it as usual; so with data after the object
 tear-term-odd     | odd      | wrapped tear:15                       | 143 |                    | oddfilled
@@ -637,15 +706,15 @@ close-odd         | odd      | inject close:error=EIO                | 1 | FILE:
 close-even        | even     | inject close:error=EIO                | 1 | FILE: {EIO} (closing it, after the CRC was written)\n | evenfilled
 # pipes and FIFOs may never end while vexsum holds them open: refused unopened,
 # at once, and a peer waiting on a FIFO is not let go
-fifo-no-writer    | fifo     | timeout 5 $V FILE                     | 1 | FILE: {ESPIPE}\n             | fifo
-fifo-reader       | fifo     | waiting reader                        | 1 | FILE: {ESPIPE}\n             | fifo
-fifo-writer       | fifo     | waiting writer                        | 1 | FILE: {ESPIPE}\n             | fifo
-pipe-stdin        | odd      | piped                                 | 1 | /dev/stdin: {ESPIPE}\n       | =
+fifo-no-writer    | fifo     | timeout 5 $V FILE                     | 1 | FILE: not a regular file\n    | fifo
+fifo-reader       | fifo     | waiting reader                        | 1 | FILE: not a regular file\n    | fifo
+fifo-writer       | fifo     | waiting writer                        | 1 | FILE: not a regular file\n    | fifo
+pipe-stdin        | odd      | piped                                 | 1 | /dev/stdin: not a regular file\n | =
 # and so are terminals and devices, which the open itself could act on
-dev-null          | none     | unopened /dev/null                    | 1 | /dev/null: {ESPIPE}\n | none
-dev-zero          | none     | unopened /dev/zero                    | 1 | /dev/zero: {ESPIPE}\n | none
-terminal          | none     | unopened /dev/ptmx                    | 1 | /dev/ptmx: {ESPIPE}\n | none
-loop-device       | odd      | loopback                              | 1 root | FILE: {ESPIPE}\n      | =
+dev-null          | none     | unopened /dev/null                    | 1 | /dev/null: not a regular file\n | none
+dev-zero          | none     | unopened /dev/zero                    | 1 | /dev/zero: not a regular file\n | none
+terminal          | none     | unopened /dev/ptmx                    | 1 | /dev/ptmx: not a regular file\n | none
+loop-device       | odd      | loopback                              | 1 root | FILE: not a regular file\n | =
 # a file-size limit met on standard error loses the line but kills nothing
 limit-stderr      | odd      | ulimit -f 0; $V FILE 2>>$work/log     | 1 | -                    | =
 # standard output full or closed: the report fails before the file is touched

@@ -2,14 +2,14 @@
 // and checked, walked and filled there. A refused file must come back
 // unchanged; an accepted one may differ only inside its CRC field, which must
 // then hold the CRC of the tests' model, and in the pad half-byte when the
-// object ends the file. The run's ends come back here (ends.cpp).
+// object ends the file. The steps say how they ended; no step but main ends
+// a run.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include <unistd.h>
 
-#include "ends.h"
 #include "libobj.h"
 #include "model.h"
 
@@ -38,22 +38,13 @@ LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		abort();
 
 	libname = path;
-	libfile = fopen(path, "r+b");
-	if (!libfile)
+	openfault unopened;
+	if (!openlocked(path, &unopened))
 		abort();
-	lastbyte = highnext = eofseen = readerr = 0;
-	arm();
-	if (setjmp(endback) == 0) {
-		bool found = checkheader() && walkobject();
-		if (readerr)
-			readerror(libname);
-		if (!found)
-			notlibrary();
-		fill filled = fillcrc();
-		if (filled != fill::done)
-			fillerror(libname, filled);
-	}
-	int how = ended();
+	highnext = eofseen = readerr = 0;
+	found what = findobject();
+	fillfault unfilled;
+	bool filled = what == found::object && fillcrc(&unfilled);
 	if (libfile)
 		fclose(libfile);
 	libfile = nullptr;
@@ -66,9 +57,9 @@ LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		abort();
 	fclose(f);
 
-	if (how != endaccepted) {
-		// only a verdict on the content may end a run on a sound file
-		if (how != endnotlibrary || after != in)
+	if (!filled) {
+		// only a verdict on the content may stop a run on a sound file
+		if (what != found::none || after != in)
 			abort();
 		return 0;
 	}

@@ -8,7 +8,7 @@ set -u
 vexsum=$(realpath "$1") page=$2
 title=recipes
 . "$(dirname "$0")/harness.sh"
-loadtexts "$0" # EFBIG ESPIPE
+loadtexts "$0" # EFBIG
 
 manpage() { awk -v m=".\\\\\" recipe: $1" '$0 == m { on = 1; next } on && $0 == ".nf" { in_ = 1; next }
 	in_ && $0 == ".fi" { exit } in_' "$page" | sed -e 's/\\-/-/g' -e "s/\\\\(aq/'/g" -e 's/\\e/\\/g'; }
@@ -45,7 +45,7 @@ mkfifo "$work/calc/pipe.lib"
 same "many-files recipe" "$(cat "$work/many.out")" "$(withtexts "$work/calc/big.lib: failed: {EFBIG}
 $work/calc/games/maze.lib: filled, CRC $samplecrc
 $work/calc/notes.lib: not a library object
-$work/calc/pipe.lib: failed: {ESPIPE}")"
+$work/calc/pipe.lib: failed: not a regular file")"
 
 # a command serialised with flock on a file of its own: the run fills the
 # file, where a lock on the file itself would make it wait in vain

@@ -10,7 +10,6 @@
 #include <random>
 #include <vector>
 
-#include "ends.h"
 #include "libobj.h"
 #include "model.h"
 
@@ -26,32 +25,23 @@ randomobject(size_t len, unsigned crc)
 	return object(body, crc);
 }
 
-// check and walk the file f with a fresh reader, which is left open on it:
-// how the run ended
-static int
+// check and walk the file f with a fresh reader, which is left open on it,
+// as main does: what it found
+static found
 walkfile(FILE *f)
 {
 	libfile = f;
-	libname = "object";
-	lastbyte = highnext = eofseen = readerr = 0;
-	arm();
-	if (setjmp(endback) == 0) {
-		bool found = checkheader() && walkobject();
-		if (readerr)
-			readerror(libname);
-		if (!found)
-			notlibrary();
-	}
-	return ended();
+	highnext = eofseen = readerr = 0;
+	return findobject();
 }
 
 // check and walk these bytes, as a file of their own
-static int
+static found
 walk(const bytes &b)
 {
 	libfile = tmpfile();
 	if (!libfile || fwrite(b.data(), 1, b.size(), libfile) != b.size())
-		return -2;
+		abort();
 	rewind(libfile);
 	return walkfile(libfile);
 }
@@ -62,9 +52,10 @@ edgelengths()
 	std::vector<size_t> lens;
 	for (size_t n = 1; n <= 40; n++)
 		lens.push_back(n);
-	// around the ends of the walk's chunks
+	// around the ends of the walk's chunks, which end where the file's do
+	// (the body starts at byte 13)
 	for (size_t chunks : {size_t{1}, size_t{2}, size_t{31}})
-		for (size_t n = chunks * 2 * bodychunk - 3; n <= chunks * 2 * bodychunk + 3; n++)
+		for (size_t n = 2 * (chunks * bodychunk - 13) - 3; n <= 2 * (chunks * bodychunk - 13) + 3; n++)
 			lens.push_back(n);
 	lens.push_back(0xFFFFF - 9 - 1);
 	lens.push_back(0xFFFFF - 9);
@@ -77,7 +68,7 @@ TEST(walk, agreeswithnibblebynibble)
 		unsigned stored = rng() & 0xFFFF;
 		bytes b = randomobject(len, stored);
 
-		ASSERT_EQ(walk(b), endaccepted) << len;
+		ASSERT_EQ(walk(b), found::object) << len;
 		EXPECT_EQ(libsize, len + 9) << len;
 		EXPECT_EQ(truecrc, objectcrc(b)) << len;
 		EXPECT_EQ(storedcrc, stored) << len;
@@ -97,7 +88,7 @@ TEST(walk, endofbodyorcrcfieldisnotalibrary)
 		// cut inside the body's chunks, before its last byte, and inside the CRC field
 		for (size_t keep : {size_t{13}, 13 + len / 4, 13 + len / 2, b.size() - 1}) {
 			bytes cut(b.begin(), b.begin() + static_cast<long>(keep));
-			EXPECT_EQ(walk(cut), endnotlibrary) << len << " cut to " << keep;
+			EXPECT_EQ(walk(cut), found::none) << len << " cut to " << keep;
 			fclose(libfile);
 		}
 	}
@@ -145,7 +136,7 @@ TEST(walk, afailedreadendsitandisnottriedagain)
 			FILE *file = fopencookie(&f, "rb", {failingread, nullptr, nullptr, nullptr});
 			ASSERT_TRUE(file);
 			setvbuf(file, nullptr, _IONBF, 0); // a read for each byte
-			EXPECT_EQ(walkfile(file), endioerror) << failat;
+			EXPECT_EQ(walkfile(file), found::unread) << failat;
 			EXPECT_EQ(readerr, why ? why : EIO) << failat;
 			EXPECT_TRUE(f.failed) << failat;
 			EXPECT_EQ(f.after, 0) << failat;

@@ -43,7 +43,7 @@ done
 # devices, and a real file with a device's name, which only the \\?\ form reaches
 mkobj "$work/nul.lib"
 for dev in NUL COM1 nul.lib; do
-	run "device $dev" 1 "$work/nul.lib" "$odd" "$dev: {ESPIPE}" "$dev"
+	run "device $dev" 1 "$work/nul.lib" "$odd" "$dev: not a regular file" "$dev"
 done
 run 'nul.lib by \\?\' 0 "$work/nul.lib" "$oddfilled" "" "\\\\?\\$(win "$work/nul.lib")"
 
@@ -66,7 +66,7 @@ helperpid=$!
 read -r said <&"${locker[0]}"
 [ "${said%$'\r'}" = locked ] || echo "the helper could not lock the file: $said"
 start=$(date +%s%N)
-run locked 1 "$work/locked.lib" "$odd" "$(win "$work/locked.lib"): {EAGAIN}" "$(win "$work/locked.lib")"
+run locked 1 "$work/locked.lib" "$odd" "$(win "$work/locked.lib"): another program holds the file (waited 10 s)" "$(win "$work/locked.lib")"
 took=$((($(date +%s%N) - start) / 1000000))
 check locked "it gave up after $took ms" [ $took -ge 10000 ]
 # shellcheck disable=SC1083,SC2093 # closes the helper's input: bash's own syntax
@@ -79,7 +79,7 @@ coproc server { "$wine" "$helper" pipe "$pipe"; }
 helperpid=$!
 read -r said <&"${server[0]}"
 [ "${said%$'\r'}" = ready ] || echo "the helper could not serve the pipe: $said"
-run "named pipe" 1 none none "\\\\.\\pipe\\$pipe: {ESPIPE}" "\\\\.\\pipe\\$pipe"
+run "named pipe" 1 none none "\\\\.\\pipe\\$pipe: not a regular file" "\\\\.\\pipe\\$pipe"
 wait $helperpid
 
 # a path of 300 characters and more

@@ -48,6 +48,11 @@ ___syscall_fstat64 = (fd, buf) => {
     throw e;
   }
 };
+// Node cannot poll a descriptor, and its file layer gives the standard
+// streams no poll of their own (the program's poll would stop on it): here
+// a report may always wait for its reader, so the run lets the file go for
+// it and reads the file again, as every run once did
+___syscall_poll = () => 0;
 var nodeopen = () => {
   const flags = NODEFS.flagsForNode, path = 0o10000000, nonblock = 0o4000;
   NODEFS.flagsForNode = f => flags(f) | (f & (path | nonblock) ? require('fs').constants.O_NONBLOCK : 0) |

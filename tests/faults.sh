@@ -194,6 +194,12 @@ awhile() {
 		! flock -n -x "$F" true || { free=1; break; }
 	done
 	[ -n "$free" ] || echo "another's flock was refused while the run waited" >&2
+	# held until the run has come to its 100 ms pauses, however slowly a
+	# loaded machine started it under the tracer
+	for i in $(seq 100); do
+		[ "$(grep -c sleep "$work/pauses" 2>/dev/null)" -lt 9 ] || break
+		sleep 0.1
+	done
 	sleep 0.5
 	kill $holder
 	wait $run; s=$?

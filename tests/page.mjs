@@ -523,7 +523,7 @@ const rows = [
     }
   } },
 
-  { name: 'pick mid-batch', only: 'chromium', why: `a slowed processor keeps the first batch going: ${CDP}`, run: async t => {
+  { name: 'pick mid-batch', run: async t => {
     // a pick during a batch joins it: counted, and the tally covers all
     await t.open();
     await t.page.evaluate(() => {
@@ -532,15 +532,13 @@ const rows = [
         .observe(document.getElementById('status'), { childList: true, characterData: true, subtree: true });
     });
     const two = [odd, notes];
-    await t.page.emulateCPUThrottling(8);
-    try {
-      await (await t.page.$('#files')).uploadFile(...many);
-      await t.page.waitForFunction(() => document.getElementById('status').textContent.startsWith('Working:'),
-        { timeout: 30000 });
-      await (await t.page.$('#files')).uploadFile(...two);
-    } finally {
-      await t.page.emulateCPUThrottling(null);
-    }
+    const letgo = await holdreads(t.page);
+    await (await t.page.$('#files')).uploadFile(...many);
+    await t.page.waitForFunction(() => document.getElementById('status').textContent.startsWith('Working:'),
+      { timeout: 30000 });
+    await (await t.page.$('#files')).uploadFile(...two);
+    await t.page.waitForFunction(() => / of 102$/.test(document.getElementById('status').textContent), { timeout: 30000 });
+    await letgo();
     await settled(t.page, 102);
     const said = await t.page.evaluate(() => window.said);
     t.expect(said.some(w => /^Working: \d+ of 102$/.test(w)), said.slice(-3));
@@ -553,6 +551,7 @@ const rows = [
   // a file removed, or changed, between the pick and its read: the page's
   // own words, never the browser's
   { name: 'file removed after it was chosen', run: t => beforeread(t, 'removed') },
+  { name: 'file cut short after it was chosen', run: t => beforeread(t, 'cut short') },
   { name: 'file changed after it was chosen', run: t => beforeread(t, 'changed'), only: 'chromium',
     why: 'Firefox reads a file as it is at the read: the change is the file that it checks' },
 
@@ -1345,14 +1344,38 @@ async function axed(t, scheme) {
 // a batch of 100, before the page reads it (once the batch has begun: the
 // page takes each file's size and date, which tell the change, in slices
 // after the pick)
+// the page's reads of its files held, until the function returned lets
+// them go: a batch that waits while the test acts
+async function holdreads(page) {
+  await page.evaluate(() => {
+    const read = Blob.prototype.arrayBuffer;
+    let go;
+    const held = new Promise(done => {
+      go = done;
+    });
+    Blob.prototype.arrayBuffer = async function () {
+      await held;
+      return read.call(this);
+    };
+    window.letgo = () => {
+      Blob.prototype.arrayBuffer = read;
+      go();
+    };
+  });
+  return () => page.evaluate(() => window.letgo());
+}
+
 async function beforeread(t, how) {
   await t.open();
   const path = make(`${how}.lib`, sample);
+  const letgo = await holdreads(t.page);
   await (await t.page.$('#files')).uploadFile(...many, path);
   await t.page.waitForFunction(() => / of 101$/.test(document.getElementById('status').textContent),
     { timeout: 30000, polling: 'mutation' });
   if (how === 'removed') rmSync(path);
+  else if (how === 'cut short') truncateSync(path, 8);
   else appendFileSync(path, 'more');
+  await letgo();
   await settled(t.page, 101);
   const [card] = (await cards(t.page, 101)).slice(-1);
   const want = `${how}.lib changed or was removed after it was chosen: choose it again`;

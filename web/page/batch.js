@@ -6,7 +6,7 @@ import { FileError } from './changed.js';
 import { stamp } from './heads.js';
 import { admitted, attention, endaside, newbatch, place, shelve, takeaside, tallyline, unshown } from './list.js';
 import { begin, progress } from './progress.js';
-import { turn } from './turns.js';
+import { slices } from './turns.js';
 import { verdict } from './verdict.js';
 import { reason, tell, ui } from './view.js';
 import { w } from './words.js';
@@ -28,7 +28,7 @@ const batch = {
 // run (a corrected file's); only kind and words when it could not be read
 async function judge(entry) {
   try {
-    const { head, result } = await examine(entry);
+    const { head, result } = await examine(entry, batch.pending);
     return { ...verdict(result), lines: result.lines, head, after: result.bytes };
   } catch (e) {
     if (e instanceof FileError) return { kind: 'failed', words: e.words };
@@ -45,7 +45,11 @@ async function runbatch() {
   ui.attention.hidden = true;
   try {
     progress(batch.finished, batch.total);
+    // (heads read ahead leave no wait between files: the browser's turn)
+    const step = slices();
     while (batch.pending.length) {
+      await step();
+      if (round !== batch.round) return;
       const entry = batch.pending.shift();
       const judged = await judge(entry);
       if (round !== batch.round) return;
@@ -76,13 +80,12 @@ export function take(list) {
     return;
   }
   endaside();
-  // (named in a task of their own: naming thousands takes a slice's time)
-  given = given.then(() => stamp(list)).then(() => turn()).then(() => start(list))
+  given = given.then(() => stamp(list)).then(() => start(list))
     .catch(e => tell('stopped', { why: reason(e) }));
 }
 
-function start(list) {
-  const { fresh, skipped } = admitted(list);
+async function start(list) {
+  const { fresh, skipped } = await admitted(list);
   if (fresh.length === 0) {
     if (!batch.working) tell('nothingnew', { skipped: w('skipped', { n: skipped.length }) });
     else batch.skipped += skipped.length;

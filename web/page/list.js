@@ -6,6 +6,7 @@
 import { card, listattention } from './cards.js';
 import { addtozip, dropaside, putback, setaside } from './downloads.js';
 import { admit, newbook } from './names.js';
+import { slices } from './turns.js';
 import { tell, ui } from './view.js';
 import { rewrite, w } from './words.js';
 
@@ -19,7 +20,6 @@ let newneeds = 0; // how many of them are the batch's, at their head
 let newest = null; // the batch's last card in the list so far: the next go after it
 let shelf = []; // the batch's cards not yet in the list: { item, entry, judged }
 let shown = 0; // when cards last went into the list, in ms
-let cards = 0; // cards made, for their ids
 let cleared = null; // what Clear took, until Undo or the next pick: { cards, attention, book, listed, needs }
 
 // cards go into the list together, at most this often (in ms): each time
@@ -28,8 +28,20 @@ let cleared = null; // what Clear took, until Undo or the next pick: { cards, at
 const showevery = 250;
 
 // the files given, as { file, path, size, date }: those new to the list,
-// named, and those skipped as already in it
-export const admitted = list => admit(book, list);
+// named, and those skipped as already in it; named some at a time, the
+// browser's turn between (naming thousands takes more than a slice's
+// time), and named anew in the list that a Clear meanwhile began
+const nameatonce = 250;
+export async function admitted(list) {
+  const into = book, step = slices(), fresh = [], skipped = [];
+  for (let at = 0; at < list.length; at += nameatonce) {
+    await step();
+    const some = admit(into, list.slice(at, at + nameatonce));
+    fresh.push(...some.fresh);
+    skipped.push(...some.skipped);
+  }
+  return into === book ? { fresh, skipped } : admit(book, list);
+}
 
 // a batch starts: its cards go above the list's
 export function newbatch() {
@@ -40,9 +52,6 @@ export function newbatch() {
 // a file's card, made; true when the cards made so far went into the list
 export function place(entry, judged) {
   const item = card(entry, judged);
-  item.className = 'card ' + judged.kind;
-  item.id = 'card' + ++cards;
-  item.tabIndex = -1; // a link to it moves the focus too
   shelf.push({ item, entry, judged });
   if (performance.now() - shown < showevery) return false;
   shelve();

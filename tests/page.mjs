@@ -17,7 +17,7 @@
 //        node page.mjs install WEB-BUILD   (the pinned packages alone)
 //   (77: the browser or the npm registry missing; SCREENSHOT=FILE.png: a picture of the page too)
 import { createHash } from 'node:crypto';
-import { appendFileSync, copyFileSync, mkdirSync, mkdtempSync, openSync, closeSync, readFileSync, rmSync,
+import { appendFileSync, copyFileSync, mkdirSync, mkdtempSync, openSync, closeSync, readFileSync, rmSync, statSync,
   truncateSync, utimesSync, writeFileSync, writeSync } from 'node:fs';
 import { createServer as listen } from 'node:net';
 import { tmpdir } from 'node:os';
@@ -668,10 +668,13 @@ const rows = [
     }
     const attention = await t.page.$eval('#attention', p => [p.querySelectorAll('a').length, p.textContent]);
     t.expect(attention[0] === 5 && attention[1].endsWith(', and 25 more.'), `attention: ${attention}`);
+    // (More folded again: the filter that "and 25 more" turns on is seen on)
+    await t.page.click('#moretools');
     await t.page.evaluate(() => document.querySelector('#attention button.more').click());
     const hidden = await t.page.evaluate(() => [document.getElementById('only').checked,
+      document.getElementById('only').checkVisibility(),
       Array.from(document.querySelectorAll('#results li.refused')).filter(li => !li.checkVisibility()).length]);
-    t.expect(hidden.join() === 'true,0', `the filter does not reach the rest: ${hidden}`);
+    t.expect(hidden.join() === 'true,true,0', `the filter does not reach the rest, or is not seen on: ${hidden}`);
     const apart = await t.page.evaluate(() => {
       const z = document.getElementById('zipall'), c = document.getElementById('clear');
       const a = z.getBoundingClientRect(), b = c.getBoundingClientRect();
@@ -779,6 +782,14 @@ const rows = [
     const tallied = '3 corrected, 0 already right, 0 not library objects, 0 errors; this batch: 1 file; ' +
       '2 files already in the list, skipped';
     t.expect(await status(t.page) === tallied, await status(t.page));
+    // the same path, size and date, and other bytes (rewritten, its date
+    // kept): another file, checked
+    const { atime, mtime } = statSync(two[0]), bytes = readFileSync(two[0]);
+    bytes[bytes.length - 1] ^= 1;
+    writeFileSync(two[0], bytes);
+    utimesSync(two[0], atime, mtime);
+    const [other] = await t.give(two, { expect: 1 });
+    t.expect(other.name === 'A (2).lib' && await count(t.page) === 4, `${other.name}; ${await count(t.page)} cards`);
   } },
 
   { name: 'a tally of the whole list', run: async t => {
@@ -1398,6 +1409,12 @@ async function changedafter(t, how) {
   for (const [name, text, link] of shown.slice(0, how.length))
     t.expect(text.includes(words(name)) && !link, `${name}: ${text}`);
   t.expect(!RAW.some(r => shown.some(c => c[1].includes(r))), 'a raw browser text on a card');
+  // they need attention now, and the next tally counts them so
+  await t.give([right2]);
+  const tallied = await status(t.page), attention = await t.page.$eval('#attention', p => p.textContent);
+  const counted = what => Number(tallied.match(new RegExp(`(\\d+) ${what}`))?.[1] ?? 0);
+  t.expect(counted('corrected') === 1 && counted('errors?') === how.length &&
+    shown.slice(0, how.length).every(([name]) => attention.includes(name)), `${tallied}; ${attention}`);
   // a fresh list, the files changed before Download all
   await t.open();
   const paths = await changefiles(t, [...how, 'left']);

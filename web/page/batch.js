@@ -4,7 +4,8 @@
 // a file already in it is skipped, and said to be.
 import { FileError } from './changed.js';
 import { stamp } from './heads.js';
-import { admitted, attention, endaside, newbatch, place, shelve, takeaside, tallyline, unshown } from './list.js';
+import { admitted, alreadyin, attention, endaside, nameanew, newbatch, place, shelve, takeaside, tallyline, unshown }
+  from './list.js';
 import { begin, progress } from './progress.js';
 import { slices } from './turns.js';
 import { verdict } from './verdict.js';
@@ -25,12 +26,17 @@ const batch = {
 
 // what became of one file: { kind, words, changed, lines, head, after }:
 // its verdict, the program's lines, the head read and the head after the
-// run (a corrected file's); only kind and words when it could not be read
+// run (a corrected file's); only kind and words when it could not be read;
+// null for a twin (list.js) that is a file already in the list
 async function judge(entry) {
   try {
-    const { head, result } = await examine(entry, batch.pending);
+    const examined = await examine(entry, batch.pending, entry.twin && (head => alreadyin(entry, head)));
+    if (!examined) return null;
+    nameanew(entry);
+    const { head, result } = examined;
     return { ...verdict(result), lines: result.lines, head, after: result.bytes };
   } catch (e) {
+    nameanew(entry);
     if (e instanceof FileError) return { kind: 'failed', words: e.words };
     // the program ran, and failed: its lines say why
     if (e.lines) return { kind: 'failed', words: w('cantfill', { name: entry.name, why: e.message }), lines: e.lines };
@@ -53,11 +59,17 @@ async function runbatch() {
       const entry = batch.pending.shift();
       const judged = await judge(entry);
       if (round !== batch.round) return;
+      if (!judged) {
+        batch.total--;
+        batch.skipped++;
+        continue;
+      }
       batch.finished++;
       if (place(entry, judged)) progress(batch.finished, batch.total);
     }
     shelve();
-    tell(tallyline(batch.finished, batch.skipped));
+    if (batch.finished) tell(tallyline(batch.finished, batch.skipped));
+    else tell('nothingnew', { skipped: w('skipped', { n: batch.skipped }) });
     attention();
   } catch (e) {
     if (round !== batch.round) return;
@@ -84,23 +96,20 @@ export function take(list) {
     .catch(e => tell('stopped', { why: reason(e) }));
 }
 
+// (a twin, a file of a path, size and date already in the list, goes in
+// the batch too, unnamed until its bytes show that it is another file)
 async function start(list) {
-  const { fresh, skipped } = await admitted(list);
-  if (fresh.length === 0) {
-    if (!batch.working) tell('nothingnew', { skipped: w('skipped', { n: skipped.length }) });
-    else batch.skipped += skipped.length;
-    return;
-  }
-  batch.pending.push(...fresh);
+  const { twins } = await admitted(list);
+  for (const entry of twins) entry.twin = true;
+  batch.pending.push(...list);
   if (batch.working) {
-    batch.total += fresh.length;
-    batch.skipped += skipped.length;
+    batch.total += list.length;
     progress(batch.finished, batch.total);
     return;
   }
   batch.finished = 0;
-  batch.total = fresh.length;
-  batch.skipped = skipped.length;
+  batch.total = list.length;
+  batch.skipped = 0;
   newbatch();
   begin(batch.total);
   runbatch();

@@ -95,22 +95,23 @@ ui.results.addEventListener('toggle', e => {
   details.append(pre);
 }, true);
 
-// the files that need attention, each a link to its card, under the tally:
-// the first few, then how many more, which the filter shows; again in
-// another language
+// the files that need attention, each a link to its card, under the tally,
+// in the list's order: the first few, then how many more, which the filter
+// shows; again in another language, and when a card comes to need it
 const few = 5;
-let needed = [];
 const piece = words => {
   const made = document.createDocumentFragment();
   made.append(...parts(words.key, words.values));
   return made;
 };
-export function listattention(needs) {
-  needed = needs;
-  const line = [];
+// the list's cards that need attention: { name, kind, id }
+const needs = () => Array.from(ui.results.querySelectorAll(':scope > li.refused, :scope > li.failed'),
+  li => ({ name: li.querySelector('h2').textContent, kind: li.classList.contains('refused') ? 'refused' : 'failed', id: li.id }));
+export function listattention() {
+  const all = needs(), line = [];
   let named = 0;
   for (const [kind, key] of [['refused', 'needsrefused'], ['failed', 'needsfailed']]) {
-    const these = needs.filter(n => n.kind === kind);
+    const these = all.filter(n => n.kind === kind);
     if (these.length === 0 || named >= few) continue;
     const names = these.slice(0, few - named).map(n => {
       const link = element('a', '', n.name);
@@ -125,13 +126,15 @@ export function listattention(needs) {
   line.forEach((words, i) => {
     if (i) out.push(' ');
     const last = i === line.length - 1;
-    if (!last || needs.length === named) {
+    if (!last || all.length === named) {
       out.push(...parts('sentence', { words: piece(words) }));
       return;
     }
-    const more = put(element('button', 'more'), 'more', { n: needs.length - named });
+    const more = put(element('button', 'more'), 'more', { n: all.length - named });
     more.type = 'button';
     more.addEventListener('click', () => {
+      // (on a phone the filter folds behind More: unfolded, to be seen on)
+      if (ui.moretools.checkVisibility()) ui.moretools.setAttribute('aria-expanded', 'true');
       ui.only.checked = true;
       ui.only.dispatchEvent(new Event('change'));
       ui.results.scrollIntoView();
@@ -142,16 +145,20 @@ export function listattention(needs) {
   ui.attention.hidden = out.length === 0;
 }
 onlanguage(() => {
-  if (!ui.attention.hidden) listattention(needed);
+  if (!ui.attention.hidden) listattention();
 });
 
 // a file changed after its verdict: its card says so, its download goes,
-// and so does its place in the zip
+// and so does its place in the zip; it needs attention now, and the tally
+// counts it so
 export function markchanged(error) {
   dropfromzip(error.entry);
   const item = cardof.get(error.entry);
   if (!item) return;
   const link = item.querySelector('a.download');
   if (link) link.remove();
-  if (!item.querySelector('.verdict.changed')) item.querySelector('.verdict').after(put(element('p', 'verdict changed'), error.words.key, error.words.values));
+  if (item.querySelector('.verdict.changed')) return;
+  item.querySelector('.verdict').after(put(element('p', 'verdict changed'), error.words.key, error.words.values));
+  item.classList.replace('corrected', 'failed');
+  if (!ui.attention.hidden) listattention();
 }

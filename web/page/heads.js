@@ -98,12 +98,14 @@ function readgroup(list) {
 // what the program makes of a file: { head, result }, the head as read and
 // the engine's result; a FileError when the file is no longer as it was,
 // the engine's error when the program fails. NEXT: the files after it,
-// whose heads are read ahead.
-export async function examine(entry, next = []) {
+// whose heads are read ahead; SEEN, for a file that may be one already
+// checked: whether its head says so, and null without a check if it does.
+export async function examine(entry, next = [], seen = null) {
   if (!ahead.has(entry) && groupable(entry)) readgroup([entry, ...next]);
   const read = ahead.get(entry);
   ahead.delete(entry);
   if (read?.first) readgroup(next);
   const head = read ? await read.head : await readhead(entry);
+  if (seen && await seen(head)) return null;
   return { head, result: await check(head, entry.file.name) };
 }

@@ -1,7 +1,8 @@
 // The names of the list's files: each file's name in the zip and as its
 // download, its path where it has one, unique in the list as a system that
 // ignores case would see it (GAME.lib, then GAME (2).lib); and the files
-// already in the list, which are not taken twice.
+// of a path, size and date already in the list, whose bytes list.js
+// compares before it skips them.
 
 // a book of the names given, and of the files, for one list
 export const newbook = () => ({ names: new Set(), files: new Set() });
@@ -10,7 +11,7 @@ export const newbook = () => ({ names: new Set(), files: new Set() });
 const folded = name => name.normalize('NFC').toLowerCase();
 
 // a file already in the list: the same path, size and date
-const same = entry => JSON.stringify([entry.path, entry.size, entry.date]);
+export const same = entry => JSON.stringify([entry.path, entry.size, entry.date]);
 
 // the name with a number before its extension: GAME.lib, 2 → GAME (2).lib
 export function numbered(path, n) {

@@ -1,8 +1,7 @@
 // The names of the list's files: each file's name in the zip and as its
 // download, its path where it has one, unique in the list as a system that
 // ignores case would see it (GAME.lib, then GAME (2).lib); and the files
-// of a path, size and date already in the list, whose bytes list.js
-// compares before it skips them.
+// already in the list, which are not taken twice.
 
 // a book of the names given, and of the files, for one list
 export const newbook = () => ({ names: new Set(), files: new Set() });

@@ -104,18 +104,16 @@ const piece = words => {
   made.append(...parts(words.key, words.values));
   return made;
 };
-// the list's cards that need attention: { name, kind, id }
-const needs = () => Array.from(ui.results.querySelectorAll(':scope > li.refused, :scope > li.failed'),
-  li => ({ name: li.querySelector('h2').textContent, kind: li.classList.contains('refused') ? 'refused' : 'failed', id: li.id }));
 export function listattention() {
-  const all = needs(), line = [];
-  let named = 0;
+  const line = [];
+  let named = 0, all = 0;
   for (const [kind, key] of [['refused', 'needsrefused'], ['failed', 'needsfailed']]) {
-    const these = all.filter(n => n.kind === kind);
+    const these = ui.results.querySelectorAll(`:scope > li.${kind}`);
+    all += these.length;
     if (these.length === 0 || named >= few) continue;
-    const names = these.slice(0, few - named).map(n => {
-      const link = element('a', '', n.name);
-      link.href = '#' + n.id;
+    const names = Array.from({ length: Math.min(these.length, few - named) }, (_, i) => {
+      const link = element('a', '', these[i].querySelector('h2').textContent);
+      link.href = '#' + these[i].id;
       link.translate = false;
       return link;
     });
@@ -126,11 +124,11 @@ export function listattention() {
   line.forEach((words, i) => {
     if (i) out.push(' ');
     const last = i === line.length - 1;
-    if (!last || all.length === named) {
+    if (!last || all === named) {
       out.push(...parts('sentence', { words: piece(words) }));
       return;
     }
-    const more = put(element('button', 'more'), 'more', { n: all.length - named });
+    const more = put(element('button', 'more'), 'more', { n: all - named });
     more.type = 'button';
     more.addEventListener('click', () => {
       // (on a phone the filter folds behind More: unfolded, to be seen on)

@@ -11,7 +11,6 @@ import { tell, ui } from './view.js';
 import { rewrite, w } from './words.js';
 
 const kinds = ['corrected', 'right', 'refused', 'failed'];
-const counted = () => ({ corrected: 0, right: 0, refused: 0, failed: 0 });
 
 let book = newbook(); // the names of the list's files, and the files in it
 let heads = new Map(); // digests of the heads of the list's files, by their path, size and date
@@ -104,11 +103,7 @@ export const unshown = () => shelf.length;
 export const attention = () => listattention();
 
 // the list's count of each kind
-function counts() {
-  const listed = counted();
-  for (const item of ui.results.children) listed[kinds.find(kind => item.classList.contains(kind))]++;
-  return listed;
-}
+const counts = () => Object.fromEntries(kinds.map(kind => [kind, ui.results.querySelectorAll(`:scope > li.${kind}`).length]));
 
 // the tally of the whole list, which Download all and the filter act on;
 // when the list holds more than the batch's FINISHED, how many the batch

@@ -14,7 +14,7 @@ export const newbook = () => ({ names: new Set(), folders: new Set(), files: new
 const folded = name => name.normalize('NFD').toUpperCase().toLowerCase().normalize('NFC');
 
 // a file already in the list: the same path, size and date
-const same = entry => JSON.stringify([entry.path, entry.size, entry.date]);
+export const same = entry => JSON.stringify([entry.path, entry.size, entry.date]);
 
 // the name with a number before its extension: GAME.lib, 2 → GAME (2).lib
 export function numbered(path, n) {

@@ -10,9 +10,13 @@
 // seconds }. `run(t)` gets a fresh tab and the helpers in `t`; `at` is where
 // the page is opened ('served' unless it names 'disk' too: then it runs once
 // in each place); a row that one browser alone can make names it in `only`
-// and says why in `why`. Each row is reported on its own line ("ok NAME",
-// "FAIL NAME: WHY", "TITLE: skipped: NAME: WHY") and runs whatever the others
-// did; WEBCHECKS=REGEX runs only the rows whose names match.
+// and says why in `why`. Firefox runs only the rows named in `FIREFOX`
+// (below the rows): where its engine or the browser's own parts make a
+// difference; the others test the page's own code, which Chromium shows.
+// Each row is reported on its own line ("ok NAME", "FAIL NAME: WHY",
+// "TITLE: skipped: NAME: WHY") and runs whatever the others did;
+// WEBCHECKS=REGEX runs only the rows whose names match (in Firefox too,
+// named in FIREFOX or not).
 // usage: node page.mjs chromium|firefox WEB-BUILD NATIVE-VEXSUM NATIVE-MKLIB GOLDEN-TABLE
 //        node page.mjs install WEB-BUILD   (the pinned packages alone)
 //   (77: the browser or the npm registry missing; SCREENSHOT=FILE.png: a picture of the page too)
@@ -1429,10 +1433,27 @@ async function changedafter(t, how) {
   t.expect(!RAW.some(r => text.includes(r)), `a raw browser text on the page: ${text}`);
 }
 
+// Firefox's rows, by name: its WebAssembly and the batch (main path, served
+// and from disk), the service worker (offline, lie-fi, update), the zip to
+// disk (main path served; zip to a chosen file), files handed over by the
+// system or changed under the browser's own reader (paste and launch, a
+// launch's unreadable file, file removed, changed after its verdict), and
+// the words in the person's language (from the browser, from the menu, every
+// word in the pseudo-language)
+const FIREFOX = new Set(['main path', 'offline', 'lie-fi', 'update', 'zip to a chosen file', 'paste and launch',
+  'a launch with a file that cannot be read', 'file removed after it was chosen', 'changed after its verdict',
+  'language from the browser, from disk too', 'language from the menu, kept', 'every word in the pseudo-language']);
+
 // The run: one browser, one tab a row, each row within its own time.
 const served = await serve(build);
 let browser = await launch(puppeteer, which, downloads, title);
 const outcomes = [];
+// (a row renamed leaves its old name here: said, not Firefox's row quietly lost)
+for (const name of FIREFOX)
+  if (!rows.some(r => r.name === name)) {
+    console.log(`FAIL FIREFOX: no row is named ${name}`);
+    outcomes.push('fail');
+  }
 const chosen = new RegExp(process.env.WEBCHECKS || '');
 const begun = performance.now();
 
@@ -1495,11 +1516,17 @@ async function run(row, at, name) {
   return 'pass';
 }
 
+let chromiums = 0;
 try {
   for (const row of rows)
     for (const at of row.at || ['served']) {
       const name = (row.at || []).length > 1 ? `${row.name}, ${at === 'disk' ? 'from disk' : 'served'}` : row.name;
       if (!chosen.test(name)) continue;
+      if (which === 'firefox' && !process.env.WEBCHECKS && !FIREFOX.has(row.name)) {
+        chromiums++;
+        outcomes.push('skip');
+        continue;
+      }
       if (row.only && row.only !== which) {
         console.log(`${title}: skipped: ${name}: ${row.why}`);
         outcomes.push('skip');
@@ -1508,6 +1535,7 @@ try {
       outcomes.push(await run(row, at, name));
     }
 } finally {
+  if (chromiums) console.log(`${title}: skipped: ${chromiums} rows not in FIREFOX: the page's own code, as Chromium runs it`);
   await shut(browser);
   if (touched) await shut(touched);
   await served.close();

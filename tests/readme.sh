@@ -2,15 +2,29 @@
 # Runs every recipe of README.md and then of CONTRIBUTING.md, verbatim, in a
 # fresh clone of the checkout's commit, in their order, and checks what each
 # should leave behind. A recipe is the sh block after a line
-# "<!-- recipe: NAME -->".
+# "<!-- recipe: NAME -->". With --here, only the recipes named, in this
+# checkout, in the order given: a CI stage that builds what a recipe builds
+# runs it after its own build, in the same folder (its build is then up to
+# date, and the recipe's commands run, and leave what they must), so that
+# nothing is built twice.
 # Run by .ci/run as root: the recipes install what they name. The install
-# goes under DESTDIR, the web server and the fuzzer run for seconds, the
-# benchmark in few rounds.
-# usage: tests/readme.sh [NAME...]   (recipes to leave to other tests)
+# goes under DESTDIR, the web server runs for seconds, the fuzzer until it
+# has started (FUZZSECONDS: for so many seconds, and it must still run
+# then), the benchmark in few rounds.
+# usage: tests/readme.sh [NAME...]   (recipes left to other tests)
+#        tests/readme.sh --here NAME...
 set -u
 title=readme
 . "$(dirname "$0")/harness.sh"
-git clone -q "$top" "$work/clone" && cd "$work/clone" || { echo "readme: cannot clone $top"; exit 1; }
+if [ "${1:-}" = --here ]; then
+	shift
+	cd "$top" || exit 1
+	names=$(printf '%s\n' "$@")
+	set --
+else
+	git clone -q "$top" "$work/clone" && cd "$work/clone" || { echo "readme: cannot clone $top"; exit 1; }
+	names=$(sed -n 's/^<!-- recipe: \(.*\) -->$/\1/p' README.md CONTRIBUTING.md)
+fi
 version=$(tools/version) || exit 1
 readme() { recipe "$1" README.md; recipe "$1" CONTRIBUTING.md; }
 # the recipes' ctest on both cores, and a failing test's output shown, as
@@ -20,9 +34,14 @@ export CTEST_PARALLEL_LEVEL CTEST_OUTPUT_ON_FAILURE
 ok() { passed; echo "readme: $1: passed in $((SECONDS - began)) s"; }
 bad() { failed "$1" "$2"; tail -n 30 "$work/log"; }
 # run NAME: the recipe in a shell of its own; its output in $work/log
-run() { sh -ec "$(readme "$1")" >"$work/log" 2>&1 </dev/null; }
+# (a name that no recipe has fails: a recipe renamed is not passed unrun)
+run() {
+	local text
+	text=$(readme "$1")
+	[ -n "$text" ] || { echo "readme: no recipe named $1" >"$work/log"; return 1; }
+	sh -ec "$text" >"$work/log" 2>&1 </dev/null
+}
 
-names=$(sed -n 's/^<!-- recipe: \(.*\) -->$/\1/p' README.md CONTRIBUTING.md)
 while IFS= read -r name; do
 	case " $* " in *" $name "*) skipped "$name" "left to another test"; continue ;; esac
 	began=$SECONDS
@@ -56,13 +75,19 @@ sys.exit(0 if b"createVexsum" in urllib.request.urlopen("http://127.0.0.1:8000/v
 		if [ -n "$served" ]; then ok "$name"; else bad "$name" "the page was not served"; fi ;;
 	aarch64)
 		if run "$name" && [ -f "build-aarch64/vexsum_${version}_arm64.deb" ]; then ok "$name"; else bad "$name" "no arm64 package"; fi ;;
-	"fuzz run") # until it has started, 15 s at most, and still runs then; libFuzzer ends on Ctrl-C
+	"fuzz run") # until it has started, 15 s at most (or FUZZSECONDS more), and still runs then;
+		# libFuzzer ends on Ctrl-C, saying so: ended any other way, it found something
 		setsid sh -ec "$(readme "$name")" >"$work/log" 2>&1 </dev/null &
-		fuzz=$! running=
-		for _ in $(seq 75); do grep -q 'INITED' "$work/log" && break; sleep 0.2; done
-		! kill -INT -- -$fuzz 2>/dev/null || running=1
+		fuzz=$!
+		for _ in $(seq 75); do grep -qs 'INITED' "$work/log" && break; sleep 0.2; done
+		grep -q 'INITED' "$work/log" && sleep "${FUZZSECONDS:-0}"
+		kill -INT -- -$fuzz 2>/dev/null
 		wait $fuzz 2>/dev/null
-		if [ -n "$running" ] && grep -q 'INITED' "$work/log"; then ok "$name"; else bad "$name" "it ended before it started fuzzing"; fi ;;
+		for _ in $(seq 50); do kill -0 -- -$fuzz 2>/dev/null || break; sleep 0.1; done
+		if grep -q 'INITED' "$work/log" && grep -q 'libFuzzer: run interrupted' "$work/log"; then
+			grep -E '^#[0-9]+' "$work/log" | tail -n 1
+			ok "$name"
+		else bad "$name" "it ended before it was stopped, or never started fuzzing"; fi ;;
 	bench)
 		if RUNS=20 BATCH=20 BATCHRUNS=1 run "$name" && grep -q 'instructions (callgrind)' "$work/log"; then
 			ok "$name"; else bad "$name" "no figures"; fi ;;

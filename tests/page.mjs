@@ -17,7 +17,7 @@
 //        node page.mjs install WEB-BUILD   (the pinned packages alone)
 //   (77: the browser or the npm registry missing; SCREENSHOT=FILE.png: a picture of the page too)
 import { createHash } from 'node:crypto';
-import { appendFileSync, copyFileSync, mkdirSync, mkdtempSync, openSync, closeSync, readFileSync, rmSync,
+import { appendFileSync, copyFileSync, mkdirSync, mkdtempSync, openSync, closeSync, readFileSync, readdirSync, rmSync,
   truncateSync, utimesSync, writeFileSync, writeSync } from 'node:fs';
 import { createServer as listen } from 'node:net';
 import { tmpdir } from 'node:os';
@@ -251,8 +251,8 @@ const NOFOLDER = "Firefox's WebDriver BiDi cannot give an input a folder (input.
 
 // The page's tables of words, and a browser that reads the languages given first
 const wordsdir = join(dirname(new URL(import.meta.url).pathname), '..', 'web', 'page', 'words');
-const WORDS = Object.fromEntries(['en', 'de', 'es', 'fr', 'it', 'nl', 'pl', 'pt'].map(lang =>
-  [lang, JSON.parse(readFileSync(join(wordsdir, `${lang}.json`), 'utf8'))]));
+const WORDS = Object.fromEntries(readdirSync(wordsdir).filter(f => f.endsWith('.json')).map(f =>
+  [f.slice(0, -5), JSON.parse(readFileSync(join(wordsdir, f), 'utf8'))]));
 const LANGUAGES = tags => {
   Object.defineProperty(navigator, 'languages', { get: () => tags });
   Object.defineProperty(navigator, 'language', { get: () => tags[0] });

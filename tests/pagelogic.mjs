@@ -1,11 +1,14 @@
-// The page's logic that needs no browser, under node:test: the names of
-// the list's files (unique, a file given twice skipped), and its zip
+// The page's logic that needs no browser, under node:test: the verdict's
+// words for each kind of result and a corrected file's download, at sizes
+// on both sides of the head; the names of the list's files (unique, a file
+// given twice skipped), and its zip
 // (dates any file may have, ZIP64 records only where needed), each zip read
 // back by Python's zipfile and by unzip -t where they are installed; zips
 // past 4 GiB or 65,535 members are bigzip.mjs's.
 // usage: node pagelogic.mjs SOURCE-DIRECTORY
 import { spawnSync } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { register } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { test, after } from 'node:test';
@@ -13,13 +16,57 @@ import assert from 'node:assert/strict';
 import { pathToFileURL } from 'node:url';
 
 const source = resolve(process.argv[2] || '.');
+// the page imports its table of English words as the bundler does, as a
+// module of JSON, which Node takes only when told so
+register('data:text/javascript,' + encodeURIComponent(`export async function load(url, context, next) {
+  return next(url, url.endsWith('.json') ? { ...context, importAttributes: { type: 'json' } } : context);
+}`));
 const page = name => import(pathToFileURL(join(source, 'web/page', name)).href);
+const { verdict, corrected } = await page('verdict.js');
+const { t } = await page('words.js');
 const { admit, newbook, numbered, basename } = await page('names.js');
 const { zipstream, dosdate, crc32 } = await page('zip.js');
 
 const work = mkdtempSync(join(tmpdir(), 'vexsum-pagelogic-'));
 after(() => rmSync(work, { recursive: true, force: true }));
 const has = tool => spawnSync(tool, ['--help'], { stdio: 'ignore' }).error === undefined;
+
+// ---- the verdicts
+
+test("each kind of result in the verdict's words", () => {
+  const said = words => words && t(words.key, words.values);
+  const rows = [
+    // the program's result; the kind, the verdict and the bytes changed, as the card says them
+    [{ kind: 'notlibrary', stored: null, truecrc: null }, 'refused', 'Not a library object: left unchanged'],
+    [{ kind: 'right', stored: '737A', truecrc: '737A' }, 'right', 'CRC already right (737A): the file needs no change'],
+    [{ kind: 'corrected', stored: '737A', truecrc: '737A', at: 14, before: [0x37, 0x0f], after: [0x37, 0x07] },
+      'corrected', 'CRC already right (737A); the unused half byte after it is now 0', 'at byte 14: 37 0F → 37 07'],
+    [{ kind: 'corrected', stored: '0000', truecrc: '737A', at: 524283, before: [0x00, 0x00], after: [0xa0, 0x37] },
+      'corrected', 'CRC corrected: was 0000, now 737A', 'at byte 524283: 00 00 → A0 37'],
+  ];
+  for (const [result, kind, words, changed] of rows) {
+    const got = verdict(result);
+    assert.deepEqual([got.kind, said(got.words), said(got.changed)], [kind, words, changed], JSON.stringify(result));
+  }
+});
+
+test("a corrected file's download: the program's bytes, then the rest of the file untouched", async () => {
+  const span = 524298 + 1; // as much of a file as the program reads
+  for (const size of [1, 4096, span - 1, span, span + 1, span + 2, 600000]) {
+    const bytes = new Uint8Array(size).map((_, i) => (i * 7 + (i >> 8)) & 255);
+    const head = bytes.slice(0, Math.min(size, span));
+    // the head as the program left it: its first and last bytes changed
+    const written = head.slice();
+    written[0] ^= 0xff;
+    written[written.length - 1] ^= 0x0f;
+    const got = new Uint8Array(await corrected(new Blob([bytes]), { head, after: written }).arrayBuffer());
+    const want = new Uint8Array(size);
+    want.set(written);
+    want.set(bytes.subarray(head.length), head.length);
+    assert.equal(got.length, size, `${size} bytes`);
+    assert.ok(Buffer.from(got).equals(Buffer.from(want)), `${size} bytes: other bytes`);
+  }
+});
 
 // ---- names
 

@@ -1,26 +1,15 @@
-// One card per file: what the program made of it, in words, with the bytes
-// changed, the corrected file to download and the program's own lines; and
-// the line under the tally that names the files that need attention.
+// One card per file: what the program made of it, in words (verdict.js),
+// with the bytes changed, the corrected file to download and the program's
+// own lines; and the line under the tally that names the files that need
+// attention.
 // A card shows the file's name in the list, which its download and its
 // member of the zip have too.
 import { FileError, verify } from './changed.js';
 import { dropfromzip, objectlink, saved } from './downloads.js';
 import { basename } from './names.js';
+import { corrected } from './verdict.js';
 import { element, tell, ui } from './view.js';
 import { onlanguage, parts, put, w } from './words.js';
-
-const hex = bytes => Array.from(bytes, b => b.toString(16).toUpperCase().padStart(2, '0')).join(' ');
-
-// the program's result in words: its kind and sentence, and the bytes changed
-export function verdict(result) {
-  if (result.kind === 'notlibrary') return { kind: 'refused', words: w('notlibrary') };
-  if (result.kind === 'right') return { kind: 'right', words: w('alreadyright', { crc: result.truecrc }) };
-  const words = result.stored === result.truecrc ? w('halfbyte', { crc: result.truecrc })
-    : w('crccorrected', { was: result.stored, now: result.truecrc });
-  // (an offset as the program writes it, without a separator of thousands)
-  return { kind: 'corrected', words,
-    changed: w('atbyte', { at: String(result.at), before: hex(result.before), after: hex(result.after) }) };
-}
 
 // one file's card: the verdict first, then the bytes changed and the
 // download, then what the console program printed, folded away (and made
@@ -42,8 +31,7 @@ export function card(entry, judged) {
     // the head as the program left it, and the rest of the file as it is,
     // once the file is seen to be as it was when checked
     const name = basename(entry.name);
-    const blob = new Blob([judged.after, entry.file.slice(judged.head.length)], { type: 'application/octet-stream' });
-    const link = put(objectlink(blob, name, 'download'), 'download', { name });
+    const link = put(objectlink(corrected(entry.file, judged), name, 'download'), 'download', { name });
     let seen = false;
     link.addEventListener('click', e => {
       if (seen) {

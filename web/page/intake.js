@@ -1,9 +1,6 @@
 // The files given to the page, as { file, path }: from the picker, a
 // paste, the system's launch of an installed page, the folder picker or a
-// drop on the window, a dropped folder walked whole; and, when its turn
-// comes, the head of each file, as much as the program reads, and what
-// the program makes of it.
-import { check, largestspan } from '../engine.js';
+// drop on the window, a dropped folder walked whole.
 import { gone } from './changed.js';
 
 // the system's order is none: a folder's files go by name
@@ -64,29 +61,4 @@ export function dropped(e) {
     for (const entry of entries) await walk(entry, list);
     return list;
   })();
-}
-
-// the first bytes of a file, as many as the program reads
-async function readhead(entry) {
-  if (entry.failure) throw entry.failure;
-  let bytes;
-  try {
-    bytes = new Uint8Array(await entry.file.slice(0, largestspan).arrayBuffer());
-  } catch {
-    // the browser checks the file against what it was when chosen, and
-    // refuses the read of one changed or removed since, each browser with
-    // an error and words of its own (NotFoundError, NotReadableError, or
-    // Firefox's AbortError, "The operation was aborted."): the page's words
-    throw gone(entry);
-  }
-  if (entry.file.size !== entry.size || bytes.length !== Math.min(entry.size, largestspan)) throw gone(entry);
-  return bytes;
-}
-
-// what the program makes of a file: { head, result }, the head as read and
-// the engine's result; a FileError when the file is no longer as it was,
-// the engine's error when the program fails
-export async function examine(entry) {
-  const head = await readhead(entry);
-  return { head, result: await check(head, entry.file.name) };
 }

@@ -1,14 +1,16 @@
 // The page around the console program, bundled into vexsum.js by the build:
 // what it does on each event. Each file goes through the engine's check on
-// a copy of its head, as much of the file as an object can span (intake.js);
+// a copy of its head, as much of the file as an object can span (heads.js);
 // the rest of the file is read only for its download or the zip, which
 // streams it from disk (downloads.js).
 import { check } from '../engine.js';
-import { clear, ready, take, undo } from './batch.js';
+import { clear, ready, take } from './batch.js';
 import { markchanged } from './cards.js';
 import { downloadall, forgetlinks } from './downloads.js';
+import { examine } from './heads.js';
 import { athome } from './home.js';
-import { dragover, dropped, examine, picked, pickedfolder } from './intake.js';
+import { dragover, dropped, picked, pickedfolder } from './intake.js';
+import { undo } from './list.js';
 import { keepforoffline } from './updates.js';
 import { reason, tell, ui } from './view.js';
 import { chosen, menu, put, speak } from './words.js';

@@ -401,7 +401,7 @@ const rows = [
         t.expect(bytes?.equals(consoled(path).after), `${card.name}: the download differs from the console's bytes`);
       }
     }
-    t.expect(await status(t.page) === '2 corrected, 1 already right, 1 not a library object, 0 errors', await status(t.page));
+    t.expect(await status(t.page) === '2 corrected, 1 already right, 1 not a library object', await status(t.page));
     const { held, made: blobs } = await t.zipall();
     t.expect(Object.keys(held).join() === 'odd.lib,even.lib' && held['odd.lib'].equals(consoled(odd).after) &&
       held['even.lib'].equals(consoled(even).after), `zip: ${Object.keys(held)}`);
@@ -427,7 +427,7 @@ const rows = [
     await settled(t.page, 3);
     const shown = await t.page.evaluate(() => [document.getElementById('status').textContent,
       ...Array.from(document.querySelectorAll('#results li')).slice(0, 3).map(li => li.textContent)]);
-    t.expect(shown[0] === '2 corrected, 0 already right, 0 not library objects, 1 error', shown[0]);
+    t.expect(shown[0] === '2 corrected, 1 error', shown[0]);
     t.expect(shown[2].includes('Could not read a/b.lib: the program cannot take a file of that name'), shown[2]);
     t.expect(shown[3].includes(CORRECTED[1]), shown[3]);
   } },
@@ -777,7 +777,7 @@ const rows = [
     t.expect(await status(t.page) === want && await count(t.page) === 2, `${await status(t.page)}; ${await count(t.page)} cards`);
     const [card] = await t.give([...two, make('again/C.lib', readFileSync(odd))], { expect: 1 });
     t.expect(card.name === 'C.lib' && await count(t.page) === 3, `${card.name}; ${await count(t.page)} cards`);
-    const tallied = '3 corrected, 0 already right, 0 not library objects, 0 errors; this batch: 1 file; ' +
+    const tallied = '3 corrected; this batch: 1 file; ' +
       '2 files already in the list, skipped';
     t.expect(await status(t.page) === tallied, await status(t.page));
   } },
@@ -793,18 +793,18 @@ const rows = [
       document.querySelectorAll('#results li').length]);
     await t.give([odd, even, notes]);
     const first = await look();
-    t.expect(first[0] === '2 corrected, 0 already right, 1 not a library object, 0 errors', `first pick: ${first}`);
+    t.expect(first[0] === '2 corrected, 1 not a library object', `first pick: ${first}`);
     await t.give([make('whole/a.lib', readFileSync(odd)), make('whole/b.lib', readFileSync(even)),
       make('whole/c.txt', readFileSync(notes)), right]);
     const [line, button, attention, shown] = await look();
-    t.expect(line === '4 corrected, 1 already right, 2 not library objects, 0 errors; this batch: 4 files', line);
+    t.expect(line === '4 corrected, 1 already right, 2 not library objects; this batch: 4 files', line);
     const counts = line.split(';')[0].match(/\d+/g).map(Number), zipped = Number(button.match(/\d+/)?.[0]);
     t.expect(counts[0] === zipped && button === `Download all corrected (${zipped} files)`, `${line} beside ${button}`);
     t.expect(counts.reduce((a, n) => a + n, 0) === shown, `${line}: ${shown} cards`);
     t.expect(attention === 'Not library objects: c.txt, notes.txt.', attention);
     await t.page.click('#clear');
     await t.give([odd]);
-    t.expect(await status(t.page) === '1 corrected, 0 already right, 0 not library objects, 0 errors',
+    t.expect(await status(t.page) === '1 corrected',
       `after Clear: ${await status(t.page)}`);
   } },
 
@@ -1149,7 +1149,7 @@ const rows = [
     const [, pick] = await givein(t, [odd, right2, notes, ...refusedsix()]);
     t.expect(pick === 'Wybierz pliki', `the picker says ${pick}`);
     const line = await status(t.page);
-    t.expect(line === '1 poprawiony, 1 już poprawny, 7 nierozpoznanych, 0 błędów', line);
+    t.expect(line === '1 poprawiony, 1 już poprawny i 7 nierozpoznanych', line);
     const more = await t.page.$eval('#attention', e => e.textContent);
     t.expect(/^Nierozpoznane: ([\w.]+, ){3}[\w.]+ i [\w.]+ oraz 2 inne\.$/.test(more), more);
   } },
@@ -1159,9 +1159,11 @@ const rows = [
     await givein(t, [odd, notes]);
     await t.page.select('#language', 'fr');
     await t.page.waitForFunction(() => document.documentElement.lang === 'fr', { timeout: 10000 });
+    // (the tally shown in French, and a screen reader told of the change, not the tally again)
     const shown = await t.page.evaluate(() => [document.getElementById('status').textContent,
-      document.querySelector('#results li.refused .verdict').textContent, document.querySelector('.pick').textContent]);
-    t.expect(shown.join('|') === `1 corrigé, 0 déjà bon, 1 non reconnu, 0 erreur|${WORDS.fr.notlibrary}|Choisir des fichiers`,
+      document.querySelector('#results li.refused .verdict').textContent, document.querySelector('.pick').textContent,
+      document.getElementById('said').textContent]);
+    t.expect(shown.join('|') === `1 corrigé et 1 non reconnu|${WORDS.fr.notlibrary}|Choisir des fichiers|${WORDS.fr.languagenow}`,
       shown.join('|'));
     try {
       await inlanguage(t, 'fr');

@@ -7,7 +7,7 @@ import { card, listattention } from './cards.js';
 import { addtozip, dropaside, putback, setaside } from './downloads.js';
 import { admit, newbook } from './names.js';
 import { tell, ui } from './view.js';
-import { rewrite, w } from './words.js';
+import { listof, rewrite, w } from './words.js';
 
 const kinds = ['corrected', 'right', 'refused', 'failed'];
 const counted = () => ({ corrected: 0, right: 0, refused: 0, failed: 0 });
@@ -73,11 +73,12 @@ export const unshown = () => shelf.length;
 // the list's attention line, as the list now is
 export const attention = () => listattention(needs);
 
-// the tally of the whole list, which Download all and the filter act on;
-// when the list holds more than the batch's FINISHED, how many the batch
-// added; and how many of its files were SKIPPED
+// the tally of the whole list, which Download all and the filter act on,
+// naming only the kinds it holds; when the list holds more than the
+// batch's FINISHED, how many the batch added; and how many of its files
+// were SKIPPED
 export function tallyline(finished, skipped) {
-  let line = w('tally', Object.fromEntries(kinds.map(kind => [kind, w(kind, { n: listed[kind] })])));
+  let line = w('tally', { counts: listof(kinds.filter(kind => listed[kind]).map(kind => w(kind, { n: listed[kind] }))) });
   const inlist = kinds.reduce((sum, kind) => sum + listed[kind], 0);
   if (inlist > finished) line = w('tallybatch', { tally: line, n: finished });
   return skipped ? w('tallyskipped', { tally: line, skipped: w('skipped', { n: skipped }) }) : line;

@@ -65,7 +65,7 @@ export function parts(key, values = {}) {
 // words to be put into words later: { key, values }
 export const w = (key, values) => ({ key, values });
 // words put into words later, listed as the language lists them
-export const listed = items => ({ listed: items });
+export const listof = items => ({ listed: items });
 
 // ELEMENT's text as KEY says it, rewritten on each change of language
 export function put(element, key, values) {

@@ -268,13 +268,14 @@ async function inlanguage(t, lang, address = t.where, said = WORDS[lang].ready) 
     document.getElementById('status')?.textContent === r, { timeout: 30000 }, lang, said);
 }
 
-// givein(T, PATHS): the files through the picker, in any language, and the
-// batch waited for; the words of the picker
-async function givein(t, paths) {
+// givein(T, PATHS, ADDED): the files through the picker, in any language,
+// and the batch waited for (ADDED of them new to the list); the words of
+// the picker
+async function givein(t, paths, added = paths.length) {
   const before = await count(t.page);
   await (await t.page.$('#files')).uploadFile(...paths);
   await t.page.waitForFunction(n => document.querySelectorAll('#results li').length === n &&
-    document.getElementById('meter').hidden, { timeout: 60000, polling: 50 }, before + paths.length);
+    document.getElementById('meter').hidden, { timeout: 60000, polling: 50 }, before + added);
   return [null, await t.page.$eval('.pick', e => e.textContent)];
 }
 
@@ -673,6 +674,8 @@ const rows = [
     const hidden = await t.page.evaluate(() => [document.getElementById('only').checked,
       Array.from(document.querySelectorAll('#results li.refused')).filter(li => !li.checkVisibility()).length]);
     t.expect(hidden.join() === 'true,0', `the filter does not reach the rest: ${hidden}`);
+    // (a tap outside More folds it again)
+    await t.page.click('#moretools');
     const apart = await t.page.evaluate(() => {
       const z = document.getElementById('zipall'), c = document.getElementById('clear');
       const a = z.getBoundingClientRect(), b = c.getBoundingClientRect();
@@ -687,6 +690,7 @@ const rows = [
     const button = await t.page.$eval('#zipall', e => e.textContent);
     t.expect(await count(t.page) === 60 && button === 'Download all corrected (30 files)' &&
       !await visible(t.page, '#undo') && await visible(t.page, '#attention'), `after Undo: ${await count(t.page)} cards, ${button}`);
+    await t.page.click('#moretools');
     await t.page.click('#clear');
     await t.give([odd]);
     t.expect(await count(t.page) === 1 && !await visible(t.page, '#undo'), `Undo after the next pick: ${await count(t.page)} cards`);
@@ -1174,22 +1178,44 @@ const rows = [
     }
   } },
   { name: 'every word in the pseudo-language', run: t => pseudo(t) },
-  ...Object.keys(WORDS).map(lang => ({ name: `${lang} at a phone's width`, run: async t => {
+  { name: "every language at a phone's width", seconds: 300, run: async t => {
     await t.page.setViewport({ width: 375, height: 740, hasTouch: true, isMobile: true });
-    await t.page.evaluateOnNewDocument(LANGUAGES, [lang]);
-    await inlanguage(t, lang);
-    await givein(t, [odd, even, right2, notes, ...refusedsix()]);
-    const wide = await t.page.evaluate(() => [document.documentElement.scrollWidth, innerWidth,
-      Array.from(document.querySelectorAll('body *')).filter(e => e.getBoundingClientRect().right > innerWidth + 1)
-        .map(e => e.tagName + (e.id ? '#' + e.id : '')).slice(0, 5)]);
-    t.expect(wide[0] <= wide[1] && !wide[2].length, `${wide[0]} px wide at ${wide[1]}: ${wide[2]}`);
-    await t.page.evaluate(readFileSync(axe, 'utf8'));
-    const found = await t.page.evaluate(() => window.axe.run(document).then(r => r.violations
-      .filter(v => ['serious', 'critical'].includes(v.impact)).map(v => `${v.id}: ${v.nodes.map(n => n.target).join(', ')}`)));
-    t.expect(!found.length, found.join('; '));
-    if (process.env.LANGSHOTS) await t.page.screenshot({ path: join(process.env.LANGSHOTS, `${lang}-${which}.png`), fullPage: false });
-  } })),
-  ...Object.keys(WORDS).map(lang => ({ name: `${lang}: the bar on a phone`, run: t => phonebar(t, lang) })),
+    const found = [];
+    try {
+      for (const lang of Object.keys(WORDS)) {
+        await keptlanguage(t, lang);
+        await givein(t, [odd, even, right2, notes, ...refusedsix()]);
+        const wide = await t.page.evaluate(() => [document.documentElement.scrollWidth, innerWidth,
+          Array.from(document.querySelectorAll('body *')).filter(e => e.getBoundingClientRect().right > innerWidth + 1)
+            .map(e => e.tagName + (e.id ? '#' + e.id : '')).slice(0, 5)]);
+        if (wide[0] > wide[1] || wide[2].length) found.push(`${lang}: ${wide[0]} px wide at ${wide[1]}: ${wide[2]}`);
+        await t.page.evaluate(readFileSync(axe, 'utf8'));
+        const serious = await t.page.evaluate(() => window.axe.run(document).then(r => r.violations
+          .filter(v => ['serious', 'critical'].includes(v.impact)).map(v => `${v.id}: ${v.nodes.map(n => n.target).join(', ')}`)));
+        if (serious.length) found.push(`${lang}: ${serious.join('; ')}`);
+        if (process.env.LANGSHOTS) await t.page.screenshot({ path: join(process.env.LANGSHOTS, `${lang}-${which}.png`), fullPage: false });
+      }
+    } finally {
+      await t.page.evaluate(() => localStorage.clear());
+    }
+    t.expect(!found.length, found.join(' | '));
+  } },
+  { name: 'the bar in every language, on a phone', seconds: 600, run: t => phonebar(t) },
+  { name: 'the bar in every language, at a desk', seconds: 300, run: async t => {
+    await t.page.setViewport({ width: 1280, height: 800 });
+    const heights = [], over = [];
+    try {
+      for (const lang of Object.keys(WORDS)) {
+        const [tallest, words] = await barstates(t, lang);
+        heights.push(`${lang} ${tallest.toFixed(0)}`);
+        if (tallest > 0.15 * 800) over.push(`${lang}: ${tallest.toFixed(0)} px (${words})`);
+      }
+    } finally {
+      await t.page.evaluate(() => localStorage.clear());
+    }
+    t.note(`the bar at 1280×800, the tallest through a batch, a second pick with a file skipped, nothing new, Clear and Undo: ${heights.join(', ')}`);
+    t.expect(!over.length, `taller than 15% of the screen: ${over.join(', ')}`);
+  } },
   { name: 'the folder control where a folder can be picked', seconds: 180, run: async t => {
     // shown where there is no pointer at all (a keyboard alone, as a headless
     // browser has it) and beside a touch screen with a mouse; absent where a
@@ -1236,6 +1262,35 @@ const rows = [
       .filter(([, r]) => r.height < 44 || r.width < 44).map(([words, r]) => `${words} ${r.width.toFixed(0)}×${r.height.toFixed(0)}`));
     t.expect(!small.length, small.join('; '));
   } },
+  { name: 'the focus never under the pinned bar', seconds: 240, run: async t => {
+    // back up from the footer through a hundred cards with Shift+Tab, at a
+    // phone's size and a desk's: no control the focus lands on lies wholly
+    // or partly under the pinned bar (nor under More, opened)
+    const found = [];
+    for (const [width, height] of [[375, 667], [1280, 800]]) {
+      await t.page.setViewport({ width, height });
+      await t.open();
+      await t.give(many);
+      await t.page.focus('footer a');
+      let stops = 0;
+      for (;;) {
+        await t.page.keyboard.down('Shift');
+        await t.page.keyboard.press('Tab');
+        await t.page.keyboard.up('Shift');
+        const [inlist, hidden, what] = await t.page.evaluate(() => {
+          const e = document.activeElement, bar = document.getElementById('bar').getBoundingClientRect();
+          const r = e.getBoundingClientRect();
+          return [e.closest('#results') !== null, !e.closest('#bar') && r.top < bar.bottom - 1, `${e.tagName} ${e.textContent.slice(0, 30)}`];
+        });
+        if (!inlist && stops > 0) break;
+        stops++;
+        if (hidden) found.push(`${width}×${height}: ${what}`);
+        if (stops > 400) break;
+      }
+      t.note(`${width}×${height}: ${stops} Tab stops in the list, ${found.length} under the bar`);
+    }
+    t.expect(!found.length, `under the bar: ${found.slice(0, 5).join('; ')} (${found.length})`);
+  } },
   { name: 'a way past the list', run: async t => {
     // after the actions, one Tab stop leads past a hundred cards to the footer
     await t.open();
@@ -1279,52 +1334,103 @@ const rows = [
   } }] : []),
 ];
 
-// phonebar(T, LANG): in LANG, at the sizes of two common phones, after a
-// second pick: the sticky bar leaves the screen to the list (120 px at
-// most), Download all and More the first Tab stops after the pickers, and
-// the filter and Clear one tap away, in view, the next Tab stops
-async function phonebar(t, lang) {
+// keptlanguage(T, LANG): the page opened afresh in LANG, as if chosen on its
+// menu before (the browser's languages stay as they are)
+async function keptlanguage(t, lang) {
+  await t.page.goto(t.where);
+  await t.page.evaluate(l => localStorage.setItem('vexsum-language', l), lang);
+  await inlanguage(t, lang);
+}
+
+// barstates(T, LANG): the tallest the pinned bar grows, in LANG, through a
+// batch, a second pick with a file already in the list, a pick with
+// nothing new, Clear and Undo (More folded): [px, its words then]
+async function barstates(t, lang) {
+  await keptlanguage(t, lang);
+  await t.page.evaluate(() => {
+    const bar = document.getElementById('bar'), more = document.getElementById('moretools');
+    window.tallest = [0, ''];
+    new ResizeObserver(() => {
+      const tall = bar.getBoundingClientRect().height;
+      if (more.getAttribute('aria-expanded') !== 'true' && tall > window.tallest[0])
+        window.tallest = [tall, Array.from(bar.querySelectorAll('#status, button'), e => e.checkVisibility() ? e.textContent : '')
+          .filter(Boolean).join(' | ')];
+    }).observe(bar);
+  });
+  await givein(t, [odd, notes, ...refusedsix()]);
+  await givein(t, [even, right2, odd], 2);
+  await (await t.page.$('#files')).uploadFile(even);
+  await t.page.waitForFunction(w => document.getElementById('status').textContent.startsWith(w), { timeout: 10000 },
+    WORDS[lang].nothingnew.split('{')[0]);
+  await t.page.click('#clear').catch(() => t.page.evaluate(() => document.getElementById('clear').click()));
+  await t.page.evaluate(() => document.getElementById('undo').click());
+  return t.page.evaluate(() => new Promise(done => requestAnimationFrame(() => requestAnimationFrame(() => done(window.tallest)))));
+}
+
+// phonebar(T): in each language, at the sizes of two common phones and
+// one held sideways: the pinned bar leaves the screen to the list (120 px
+// at most, More folded, in every state of barstates), Download all and
+// More the first Tab stops after the pickers; the filter and Clear one tap
+// away, in view, the next Tab stops; More folds again on Escape, its
+// button focused, and on a tap elsewhere
+async function phonebar(t) {
   // (Firefox's touch screen is a browser of its own: WebDriver BiDi emulates none)
   if (t.which === 'firefox') t = { ...t, page: await (await touchbrowser()).newPage() };
+  const heights = [], found = [];
   try {
-    await phonebarin(t, lang);
+    for (const lang of Object.keys(WORDS)) {
+      const these = [];
+      for (const [width, height] of [[360, 640], [375, 667], [640, 360]]) {
+        await t.page.setViewport({ width, height, hasTouch: true, isMobile: true });
+        const size = `${width}×${height}`;
+        const [tallest, words] = await barstates(t, lang);
+        these.push(`${size} ${tallest.toFixed(0)}`);
+        if (tallest > 120) found.push(`${lang} ${size}: the bar is ${tallest.toFixed(0)} px tall (${words})`);
+        for (const problem of await morein(t)) found.push(`${lang} ${size}: ${problem}`);
+      }
+      heights.push(`${lang}: ${these.join(', ')}`);
+    }
   } finally {
+    await t.page.evaluate(() => localStorage.clear());
     if (t.which === 'firefox') await t.page.close();
   }
+  const coarse = await t.page.evaluate(() => matchMedia('(pointer: coarse)').matches).catch(() => null);
+  t.note(`the bar on a phone, the tallest in px, ${coarse === false ? 'with no coarse pointer' : 'under a finger'}: ${heights.join('; ')}`);
+  t.expect(!found.length, found.join(' | '));
 }
 let touched = null;
 const touchbrowser = () => touched ||= launch(puppeteer, which, downloads, title, 'touch');
-async function phonebarin(t, lang) {
-  const heights = [];
-  await t.page.evaluateOnNewDocument(LANGUAGES, [lang]);
-  // (and one held sideways, where More unfolds below the screen's edge)
-  for (const [width, height] of [[360, 640], [375, 667], [640, 360]]) {
-    await t.page.setViewport({ width, height, hasTouch: true, isMobile: true });
-    await inlanguage(t, lang);
-    await givein(t, [odd, notes, ...refusedsix()]);
-    await givein(t, [even, right2]);
-    const size = `${width}×${height}`;
-    const bar = await t.page.$eval('#bar', e => e.getBoundingClientRect().height);
-    heights.push(`${size} ${bar.toFixed(0)} px`);
-    t.expect(bar <= 120, `${size}: the bar is ${bar.toFixed(0)} px tall`);
-    // (after the pickers: the files', and the folder's where it is shown)
-    const stops = () => t.page.evaluate(() => Array.from(document.querySelectorAll('a, button, summary, input, select'))
-      .filter(e => e.checkVisibility() && e.tabIndex >= 0 && !e.disabled && !['files', 'folder'].includes(e.id))
-      .map(e => e.id || e.tagName).slice(0, 4));
-    const first = await stops();
-    t.expect(first.slice(0, 2).join() === 'zipall,moretools', `${size}: Tab stops ${first}`);
-    await t.page.tap('#moretools');
-    await t.page.evaluate(() => new Promise(done => requestAnimationFrame(() => requestAnimationFrame(done))));
-    for (const what of ['filter', 'clear']) {
-      const [top, bottom, tall, shown] = await t.page.evaluate(INVIEW, what);
-      // (scrolled into view, its edge may fall within a pixel of the screen's)
-      t.expect(shown && top >= 0 && bottom <= tall + 1, `${size}: ${what} not in view after a tap on More: ${top}-${bottom}`);
-    }
-    const then = await stops();
-    t.expect(then.join() === 'zipall,moretools,only,clear', `${size}: Tab stops after More ${then}`);
+
+// morein(T): what is wrong with More on a phone, after barstates
+async function morein(t) {
+  const problems = [];
+  // (after the pickers: the files', and the folder's where it is shown)
+  const stops = () => t.page.evaluate(() => Array.from(document.querySelectorAll('a, button, summary, input, select'))
+    .filter(e => e.checkVisibility() && e.tabIndex >= 0 && !e.disabled && !['files', 'folder'].includes(e.id))
+    .map(e => e.id || e.tagName).slice(0, 4));
+  const frames = () => t.page.evaluate(() => new Promise(done => requestAnimationFrame(() => requestAnimationFrame(done))));
+  const open = () => t.page.$eval('#moretools', e => e.getAttribute('aria-expanded'));
+  const first = await stops();
+  if (first.slice(0, 2).join() !== 'zipall,moretools') problems.push(`Tab stops ${first}`);
+  await t.page.tap('#moretools');
+  await frames();
+  for (const what of ['filter', 'clear']) {
+    const [top, bottom, tall, shown] = await t.page.evaluate(INVIEW, what);
+    // (scrolled into view, its edge may fall within a pixel of the screen's)
+    if (!(shown && top >= 0 && bottom <= tall + 1)) problems.push(`${what} not in view after a tap on More: ${top}-${bottom}`);
   }
-  const coarse = await t.page.evaluate(() => matchMedia('(pointer: coarse)').matches);
-  t.note(`${lang}: the bar on a phone after a batch, ${coarse ? 'under a finger' : 'with no coarse pointer'}: ${heights.join(', ')}`);
+  const then = await stops();
+  if (then.join() !== 'zipall,moretools,only,clear') problems.push(`Tab stops after More ${then}`);
+  await t.page.focus('#only');
+  await t.page.keyboard.press('Escape');
+  const after = await t.page.evaluate(() => [document.getElementById('moretools').getAttribute('aria-expanded'),
+    document.activeElement.id]);
+  if (after.join() !== 'false,moretools') problems.push(`after Escape: More ${after[0]}, the focus on ${after[1]}`);
+  await t.page.tap('#moretools');
+  await frames();
+  await t.page.tap('h1');
+  if (await open() !== 'false') problems.push('More stays open after a tap elsewhere');
+  return problems;
 }
 
 // axed(T, SCHEME): axe-core finds nothing serious in the colour scheme

@@ -81,27 +81,33 @@ export function onlanguage(make) {
 }
 
 // a long list is rewritten a slice at a time, the page answering between
-// (in ms), the view first; a newer rewrite of the same root ends an older one
-const slicefor = 15;
+// (in ms), the cards in view first; a newer rewrite of the same root ends
+// an older one
+const slicefor = 10;
 const rewriting = new WeakMap();
 const pause = () => new Promise(resolve => setTimeout(resolve));
 function inview(e) {
   const r = e.getBoundingClientRect();
   return r.bottom > 0 && r.top < innerHeight;
 }
+// (a live region keeps its words: a change of language is not news)
+const keyed = root => root.querySelectorAll('[data-words]:not([aria-live]), [data-label]');
 
-// every element that names its key, in ROOT (the document, or cards set
-// aside); the live regions are left alone: a change of language is not news
-export async function rewrite(root = document) {
+// the elements of ROOT (the document, or cards set aside) that name their
+// key, the cards in view first: found by the cards' own boxes, before
+// anything changes (a box asked for after a change lays the page out
+// anew, and one within a card laid out only near the view, that card)
+function inorder(root) {
+  const seen = root.isConnected === false ? [] : Array.from(root.querySelectorAll('li')).filter(inview);
+  return [...seen.flatMap(li => Array.from(keyed(li))), ...keyed(root)];
+}
+
+// each of THESE in the words of its key, a slice at a time; done when all are
+export async function rewrite(root = document, these = inorder(root)) {
   const round = {};
   rewriting.set(root, round);
-  const all = Array.from(root.querySelectorAll('[data-words], [data-label]'))
-    .filter(e => !e.closest('[aria-live]'));
-  // (the cards in view first, the rest in the page's order)
-  const seen = root.isConnected === false ? [] : all.filter(e => e.closest('li') && inview(e));
-  const order = [...seen, ...all];
   let since = performance.now();
-  for (const e of order) {
+  for (const e of these) {
     if (e.dataset.words) e.textContent = t(e.dataset.words, e.wordsvalues);
     if (e.dataset.label) e.setAttribute('aria-label', t(e.dataset.label));
     if (performance.now() - since < slicefor) continue;
@@ -112,11 +118,12 @@ export async function rewrite(root = document) {
 }
 
 function apply(said) {
+  const these = inorder(document);
   document.documentElement.lang = lang;
   document.title = t('title');
   document.querySelector('meta[name=description]')?.setAttribute('content', t('description'));
   document.body.dataset.drop = t('drop');
-  const done = rewrite();
+  const done = rewrite(document, these);
   redo.forEach(make => make());
   // a screen reader hears that the language changed, not the live words again
   document.querySelectorAll('[aria-live]').forEach(region => {

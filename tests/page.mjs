@@ -1177,6 +1177,23 @@ const rows = [
       await t.page.evaluate(() => localStorage.clear());
     }
   } },
+  { name: 'the region chooses the table', run: async t => {
+    // (the browser's languages from the tab's name, kept across loads)
+    await t.page.evaluateOnNewDocument(() => {
+      const tags = JSON.parse(window.name || '["en"]');
+      Object.defineProperty(navigator, 'languages', { get: () => tags });
+      Object.defineProperty(navigator, 'language', { get: () => tags[0] });
+    });
+    const found = [];
+    for (const [tags, want] of [[['pt-BR'], 'pt-BR'], [['pt-br'], 'pt-BR'], [['pt-PT'], 'pt-PT'], [['pt'], 'pt-PT'],
+      [['pt-AO'], 'pt-PT'], [['de-AT', 'en'], 'de'], [['fr-CA'], 'fr'], [['sv', 'nl-BE'], 'nl'], [['ja'], 'en']]) {
+      await t.page.evaluate(tagged => { window.name = JSON.stringify(tagged); }, tags);
+      await inlanguage(t, want).catch(() => {});
+      const got = await t.page.evaluate(() => [document.documentElement.lang, document.querySelector('.pick').textContent]);
+      if (got.join() !== [want, WORDS[want].pick].join()) found.push(`${tags}: ${got}`);
+    }
+    t.expect(!found.length, found.join('; '));
+  } },
   { name: 'every word in the pseudo-language', run: t => pseudo(t) },
   { name: "every language at a phone's width", seconds: 300, run: async t => {
     await t.page.setViewport({ width: 375, height: 740, hasTouch: true, isMobile: true });

@@ -59,7 +59,7 @@ for (const lang of others) {
     assert.ok(unused[lang], `the glossary has no line for ${lang}`);
     const text = JSON.stringify(read(lang));
     const found = unused[lang].filter(words =>
-      new RegExp(`(?<!\\p{L})${words.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')}(?!\\p{L})`, 'iu').test(text));
+      new RegExp(`(?<!\\p{L})${words.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')}`, 'iu').test(text));
     assert.deepEqual(found, [], 'words the glossary does not use');
   });
 }

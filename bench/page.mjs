@@ -27,16 +27,24 @@
 // bigfile: a 200 MB file (an object, then data) given to the page: its
 // longest task and the rise of its JavaScript heap; goals: no task of 200 ms
 // or more, a rise under 20 MB.
+// beside: the same folder of 2,000 files given to the page, from before
+// the pick (the browser's hand-over included) to the tally, and, side by
+// side, alternating, the console program over a fresh copy of it in a
+// shell loop, find DIR -name '*.lib' -print0 | xargs -0 -n1 vexsum (the
+// web build's own, built by its tests: ctest -R native); three of each
+// (RUNS when the part is named), with the load average before each, since
+// the machine may be shared; goal: the page's median within 0.5 times the
+// loop's.
 // liefi: the page visited once, opened RUNS times more while its server
 // takes the connection and answers nothing, through its service worker:
 // the median and the slowest time until it is ready; goal: the slowest
 // within 3 s.
-// usage: node bench/page.mjs WEB-BUILD [RUNS] [start|batch|largest|bigfile|liefi...]
+// usage: node bench/page.mjs WEB-BUILD [RUNS] [start|batch|beside|largest|bigfile|liefi...]
 //   (after: emcmake cmake -S . -B build-web && cmake --build build-web)
 import { spawnSync } from 'node:child_process';
 import { randomBytes, randomFillSync } from 'node:crypto';
-import { closeSync, existsSync, mkdirSync, mkdtempSync, openSync, readFileSync, readdirSync, rmSync, writeFileSync,
-  writeSync } from 'node:fs';
+import { closeSync, cpSync, existsSync, mkdirSync, mkdtempSync, openSync, readFileSync, readdirSync, rmSync,
+  writeFileSync, writeSync } from 'node:fs';
 import { createServer as listen } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -73,7 +81,13 @@ async function startup() {
 // what the page is watched for during a batch: when each 500th card comes
 // (cards are the list's items), each change of a live region's words, and
 // the longest task
-const WATCH = () => {
+const WATCH = tallied => {
+  const status = document.getElementById('status');
+  new MutationObserver((_, watch) => {
+    if (!new RegExp(tallied).test(status.textContent)) return;
+    window.end = performance.now();
+    watch.disconnect();
+  }).observe(status, { childList: true, characterData: true, subtree: true });
   window.marks = [];
   window.live = 0;
   window.longest = 0;
@@ -119,6 +133,11 @@ function whose(trace) {
     if (!task || e.ts + e.dur > task.end) continue;
     if (e === change) task.pick = true;
     if (scripts.has(e.name) && e.ts >= task.reach) {
+      if (!task.what || e.dur > task.whatdur) {
+        const data = e.args?.data || {};
+        task.what = `${e.name}${data.functionName ? ' ' + data.functionName : ''}${data.lineNumber ? ':' + data.lineNumber : ''}`;
+        task.whatdur = e.dur;
+      }
       task.own += e.dur / 1000;
       task.cpu += (e.tdur ?? e.dur) / 1000;
       task.reach = e.ts + e.dur;
@@ -129,7 +148,7 @@ function whose(trace) {
   const most = (list, of) => list.reduce((top, task) => (of(task) > of(top) ? task : top), { start: picked.start, own: 0, cpu: 0, end: picked.start });
   const own = most(after, task => task.own), theirs = most(after.filter(task => task.own === 0), task => task.end - task.start);
   return { pick: { all: (picked.end - picked.start) / 1000, own: picked.own, cpu: picked.cpu },
-    own: { wall: own.own, cpu: own.cpu, at: (own.start - picked.start) / 1e6 }, cpu: most(after, task => task.cpu).cpu,
+    own: { wall: own.own, cpu: own.cpu, at: (own.start - picked.start) / 1e6, what: own.what }, cpu: most(after, task => task.cpu).cpu,
     browser: (theirs.end - theirs.start) / 1000 };
 }
 
@@ -149,8 +168,8 @@ const heap = async () => {
   return page.evaluate(() => performance.memory.usedJSHeapSize);
 };
 
-// batch(N): a fresh page given a folder of N files; its figures
-async function batch(n) {
+// a folder of N files, half objects with a wrong CRC and half text files
+function collection(n) {
   const files = join(work, `collection-${n}`);
   mkdirSync(files);
   const odd = Buffer.from('4B414C4D49522D58402BA00000000000', 'hex');
@@ -158,18 +177,24 @@ async function batch(n) {
     const name = String(i).padStart(5, '0');
     writeFileSync(join(files, i % 2 ? `${name}.txt` : `${name}.lib`), i % 2 ? 'Not a library object at all.\n' : odd);
   }
+  return files;
+}
+
+// batch(N): a fresh page given a folder of N files; its figures
+async function batch(n) {
+  const files = collection(n);
   try {
     await page.goto(url);
     await ready(page);
     const heapbefore = await heap(), rssbefore = resident(browser.process().pid);
-    await page.evaluate(WATCH);
+    await page.evaluate(WATCH, tally.source);
     await page.tracing.start({ categories: tracing });
     await (await page.$('#folder')).uploadFile(files);
     await page.waitForFunction(t => new RegExp(t).test(document.getElementById('status').textContent),
       { timeout: 1200000, polling: 500 }, tally.source);
     const tasks = whose(await page.tracing.stop());
     const [end, picked, marks, live, longest] = await page.evaluate(() =>
-      [performance.now(), window.picked, window.marks, window.live, window.longest]);
+      [window.end, window.picked, window.marks, window.live, window.longest]);
     const grown = await heap() - heapbefore, rss = resident(browser.process().pid) - rssbefore;
     const nodes = await page.evaluate(() => document.getElementsByTagName('*').length);
     return { total: (end - picked) / 1000, first: marks.length ? (marks[0] - picked) / 1000 : null,
@@ -266,10 +291,66 @@ async function liefi() {
   return slowest < 3000;
 }
 
+// the page given FILES, a folder, from before the pick to its tally, in s
+async function pagerun(files) {
+  await page.goto(url);
+  await ready(page);
+  await page.evaluate(t => {
+    const status = document.getElementById('status');
+    window.tallied = new Promise(done => new MutationObserver((_, watch) => {
+      if (!new RegExp(t).test(status.textContent)) return;
+      watch.disconnect();
+      done(performance.now());
+    }).observe(status, { childList: true, characterData: true, subtree: true }));
+    window.begun = performance.now();
+  }, tally.source);
+  await (await page.$('#folder')).uploadFile(files);
+  return page.evaluate(async () => (await window.tallied - window.begun) / 1000);
+}
+
+// the console program over a fresh copy of FILES in a shell loop, in s
+function looprun(files, vexsum) {
+  const copy = join(work, 'copy');
+  rmSync(copy, { recursive: true, force: true });
+  cpSync(files, copy, { recursive: true });
+  const begun = performance.now();
+  const run = spawnSync('sh', ['-c', 'find "$1" -name \'*.lib\' -print0 | xargs -0 -n1 "$2" >/dev/null', 'sh', copy, vexsum]);
+  const took = (performance.now() - begun) / 1000;
+  if (run.status !== 0) throw new Error(`the loop failed: ${run.stderr}`);
+  rmSync(copy, { recursive: true, force: true });
+  return took;
+}
+
+async function beside(n = 2000, times = 3) {
+  const vexsum = join(resolve(build), 'console', 'vexsum');
+  if (!existsSync(vexsum)) {
+    console.log(`web beside the shell loop: skipped: ${vexsum} is not built (ctest --test-dir ${build} -R native builds it)`);
+    return true;
+  }
+  const files = collection(n);
+  const pages = [], loops = [], loads = [];
+  const load = () => readFileSync('/proc/loadavg', 'utf8').split(' ')[0];
+  try {
+    for (let i = 0; i < times; i++) {
+      loads.push(load());
+      pages.push(await pagerun(files));
+      loads.push(load());
+      loops.push(looprun(files, vexsum));
+    }
+  } finally {
+    rmSync(files, { recursive: true, force: true });
+  }
+  const ratio = middle(pages) / middle(loops), s = list => list.map(x => x.toFixed(1)).join(', ');
+  console.log(`web ${n.toLocaleString('en')} files (half objects, half text), the page beside the shell loop ` +
+    `over its ${n / 2} objects: the page ${s(pages)} s, the loop ${s(loops)} s, alternating; ` +
+    `${ratio.toFixed(2)} times the loop's median; load average ${loads.join(', ')} (goal: within 0.5 times)`);
+  return ratio <= 0.5;
+}
+
 const whosetasks = run => console.log(`  the pick: a task of ${run.pick.all.toFixed(0)} ms, the page's code ` +
   `${run.pick.own.toFixed(0)} ms of it (${run.pick.cpu.toFixed(0)} ms on the processor), the browser's hand-over ` +
   `the rest; then the page's code at most ${run.own.wall.toFixed(0)} ms in one task (${run.own.cpu.toFixed(0)} ms ` +
-  `on the processor, ${run.own.at.toFixed(1)} s after the pick; at most ${run.cpu.toFixed(0)} ms on the processor), ` +
+  `on the processor, ${run.own.at.toFixed(1)} s after the pick, mostly ${run.own.what}; at most ${run.cpu.toFixed(0)} ms on the processor), ` +
   `the browser's own work at most ${run.browser.toFixed(0)} ms in one task (goal: the page's code within ` +
   `${owngoal} ms a task)`);
 
@@ -278,6 +359,7 @@ try {
   if (parts.includes('largest')) ok = await largest() && ok;
   if (parts.includes('bigfile')) ok = await bigfile() && ok;
   if (parts.includes('liefi')) ok = await liefi() && ok;
+  if (parts.includes('beside')) ok = await beside(2000, asked.length ? Number(runs) : 3) && ok;
   if (parts.includes('batch')) {
     const two = await batch(2000);
     console.log(`web batch of 2,000 files: ${two.total.toFixed(1)} s in all, the first 500 in ${two.first.toFixed(1)} s, ` +

@@ -17,7 +17,7 @@
 //        node page.mjs install WEB-BUILD   (the pinned packages alone)
 //   (77: the browser or the npm registry missing; SCREENSHOT=FILE.png: a picture of the page too)
 import { createHash } from 'node:crypto';
-import { appendFileSync, copyFileSync, mkdirSync, mkdtempSync, openSync, closeSync, readFileSync, readdirSync, rmSync,
+import { appendFileSync, copyFileSync, mkdirSync, mkdtempSync, openSync, closeSync, readFileSync, readdirSync, rmSync, statSync,
   truncateSync, utimesSync, writeFileSync, writeSync } from 'node:fs';
 import { createServer as listen } from 'node:net';
 import { tmpdir } from 'node:os';
@@ -524,7 +524,7 @@ const rows = [
     }
   } },
 
-  { name: 'pick mid-batch', only: 'chromium', why: `a slowed processor keeps the first batch going: ${CDP}`, run: async t => {
+  { name: 'pick mid-batch', run: async t => {
     // a pick during a batch joins it: counted, and the tally covers all
     await t.open();
     await t.page.evaluate(() => {
@@ -533,15 +533,13 @@ const rows = [
         .observe(document.getElementById('status'), { childList: true, characterData: true, subtree: true });
     });
     const two = [odd, notes];
-    await t.page.emulateCPUThrottling(8);
-    try {
-      await (await t.page.$('#files')).uploadFile(...many);
-      await t.page.waitForFunction(() => document.getElementById('status').textContent.startsWith('Working:'),
-        { timeout: 30000 });
-      await (await t.page.$('#files')).uploadFile(...two);
-    } finally {
-      await t.page.emulateCPUThrottling(null);
-    }
+    const letgo = await holdreads(t.page);
+    await (await t.page.$('#files')).uploadFile(...many);
+    await t.page.waitForFunction(() => document.getElementById('status').textContent.startsWith('Working:'),
+      { timeout: 30000 });
+    await (await t.page.$('#files')).uploadFile(...two);
+    await t.page.waitForFunction(() => / of 102$/.test(document.getElementById('status').textContent), { timeout: 30000 });
+    await letgo();
     await settled(t.page, 102);
     const said = await t.page.evaluate(() => window.said);
     t.expect(said.some(w => /^Working: \d+ of 102$/.test(w)), said.slice(-3));
@@ -554,6 +552,7 @@ const rows = [
   // a file removed, or changed, between the pick and its read: the page's
   // own words, never the browser's
   { name: 'file removed after it was chosen', run: t => beforeread(t, 'removed') },
+  { name: 'file cut short after it was chosen', run: t => beforeread(t, 'cut short') },
   { name: 'file changed after it was chosen', run: t => beforeread(t, 'changed'), only: 'chromium',
     why: 'Firefox reads a file as it is at the read: the change is the file that it checks' },
 
@@ -670,12 +669,13 @@ const rows = [
     }
     const attention = await t.page.$eval('#attention', p => [p.querySelectorAll('a').length, p.textContent]);
     t.expect(attention[0] === 5 && attention[1].endsWith(', and 25 more.'), `attention: ${attention}`);
+    // (More folded again: the filter that "and 25 more" turns on is seen on)
+    await t.page.click('#moretools');
     await t.page.evaluate(() => document.querySelector('#attention button.more').click());
     const hidden = await t.page.evaluate(() => [document.getElementById('only').checked,
+      document.getElementById('only').checkVisibility(),
       Array.from(document.querySelectorAll('#results li.refused')).filter(li => !li.checkVisibility()).length]);
-    t.expect(hidden.join() === 'true,0', `the filter does not reach the rest: ${hidden}`);
-    // (a tap outside More folds it again)
-    await t.page.click('#moretools');
+    t.expect(hidden.join() === 'true,true,0', `the filter does not reach the rest, or is not seen on: ${hidden}`);
     const apart = await t.page.evaluate(() => {
       const z = document.getElementById('zipall'), c = document.getElementById('clear');
       const a = z.getBoundingClientRect(), b = c.getBoundingClientRect();
@@ -784,6 +784,14 @@ const rows = [
     const tallied = '3 corrected; this batch: 1 file; ' +
       '2 files already in the list, skipped';
     t.expect(await status(t.page) === tallied, await status(t.page));
+    // the same path, size and date, and other bytes (rewritten, its date
+    // kept): another file, checked
+    const { atime, mtime } = statSync(two[0]), bytes = readFileSync(two[0]);
+    bytes[bytes.length - 1] ^= 1;
+    writeFileSync(two[0], bytes);
+    utimesSync(two[0], atime, mtime);
+    const [other] = await t.give(two, { expect: 1 });
+    t.expect(other.name === 'A (2).lib' && await count(t.page) === 4, `${other.name}; ${await count(t.page)} cards`);
   } },
 
   { name: 'a tally of the whole list', run: async t => {
@@ -1470,14 +1478,38 @@ async function axed(t, scheme) {
 // a batch of 100, before the page reads it (once the batch has begun: the
 // page takes each file's size and date, which tell the change, in slices
 // after the pick)
+// the page's reads of its files held, until the function returned lets
+// them go: a batch that waits while the test acts
+async function holdreads(page) {
+  await page.evaluate(() => {
+    const read = Blob.prototype.arrayBuffer;
+    let go;
+    const held = new Promise(done => {
+      go = done;
+    });
+    Blob.prototype.arrayBuffer = async function () {
+      await held;
+      return read.call(this);
+    };
+    window.letgo = () => {
+      Blob.prototype.arrayBuffer = read;
+      go();
+    };
+  });
+  return () => page.evaluate(() => window.letgo());
+}
+
 async function beforeread(t, how) {
   await t.open();
   const path = make(`${how}.lib`, sample);
+  const letgo = await holdreads(t.page);
   await (await t.page.$('#files')).uploadFile(...many, path);
   await t.page.waitForFunction(() => / of 101$/.test(document.getElementById('status').textContent),
     { timeout: 30000, polling: 'mutation' });
   if (how === 'removed') rmSync(path);
+  else if (how === 'cut short') truncateSync(path, 8);
   else appendFileSync(path, 'more');
+  await letgo();
   await settled(t.page, 101);
   const [card] = (await cards(t.page, 101)).slice(-1);
   const want = `${how}.lib changed or was removed after it was chosen: choose it again`;
@@ -1500,6 +1532,12 @@ async function changedafter(t, how) {
   for (const [name, text, link] of shown.slice(0, how.length))
     t.expect(text.includes(words(name)) && !link, `${name}: ${text}`);
   t.expect(!RAW.some(r => shown.some(c => c[1].includes(r))), 'a raw browser text on a card');
+  // they need attention now, and the next tally counts them so
+  await t.give([right2]);
+  const tallied = await status(t.page), attention = await t.page.$eval('#attention', p => p.textContent);
+  const counted = what => Number(tallied.match(new RegExp(`(\\d+) ${what}`))?.[1] ?? 0);
+  t.expect(counted('corrected') === 1 && counted('errors?') === how.length &&
+    shown.slice(0, how.length).every(([name]) => attention.includes(name)), `${tallied}; ${attention}`);
   // a fresh list, the files changed before Download all
   await t.open();
   const paths = await changefiles(t, [...how, 'left']);

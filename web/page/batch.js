@@ -4,9 +4,10 @@
 // a file already in it is skipped, and said to be.
 import { FileError } from './changed.js';
 import { stamp } from './heads.js';
-import { admitted, attention, endaside, newbatch, place, shelve, takeaside, tallyline, unshown } from './list.js';
+import { admitted, alreadyin, attention, endaside, nameanew, newbatch, place, shelve, takeaside, tallyline, unshown }
+  from './list.js';
 import { begin, progress } from './progress.js';
-import { turn } from './turns.js';
+import { slices } from './turns.js';
 import { verdict } from './verdict.js';
 import { reason, tell, ui } from './view.js';
 import { w } from './words.js';
@@ -25,12 +26,17 @@ const batch = {
 
 // what became of one file: { kind, words, changed, lines, head, after }:
 // its verdict, the program's lines, the head read and the head after the
-// run (a corrected file's); only kind and words when it could not be read
+// run (a corrected file's); only kind and words when it could not be read;
+// null for a twin (list.js) that is a file already in the list
 async function judge(entry) {
   try {
-    const { head, result } = await examine(entry);
+    const examined = await examine(entry, batch.pending, entry.twin && (head => alreadyin(entry, head)));
+    if (!examined) return null;
+    nameanew(entry);
+    const { head, result } = examined;
     return { ...verdict(result), lines: result.lines, head, after: result.bytes };
   } catch (e) {
+    nameanew(entry);
     if (e instanceof FileError) return { kind: 'failed', words: e.words };
     // the program ran, and failed: its lines say why
     if (e.lines) return { kind: 'failed', words: w('cantfill', { name: entry.name, why: e.message }), lines: e.lines };
@@ -45,15 +51,25 @@ async function runbatch() {
   ui.attention.hidden = true;
   try {
     progress(batch.finished, batch.total);
+    // (heads read ahead leave no wait between files: the browser's turn)
+    const step = slices();
     while (batch.pending.length) {
+      await step();
+      if (round !== batch.round) return;
       const entry = batch.pending.shift();
       const judged = await judge(entry);
       if (round !== batch.round) return;
+      if (!judged) {
+        batch.total--;
+        batch.skipped++;
+        continue;
+      }
       batch.finished++;
       if (place(entry, judged)) progress(batch.finished, batch.total);
     }
     shelve();
-    tell(tallyline(batch.finished, batch.skipped));
+    if (batch.finished) tell(tallyline(batch.finished, batch.skipped));
+    else tell('nothingnew', { skipped: w('skipped', { n: batch.skipped }) });
     attention();
   } catch (e) {
     if (round !== batch.round) return;
@@ -76,28 +92,24 @@ export function take(list) {
     return;
   }
   endaside();
-  // (named in a task of their own: naming thousands takes a slice's time)
-  given = given.then(() => stamp(list)).then(() => turn()).then(() => start(list))
+  given = given.then(() => stamp(list)).then(() => start(list))
     .catch(e => tell('stopped', { why: reason(e) }));
 }
 
-function start(list) {
-  const { fresh, skipped } = admitted(list);
-  if (fresh.length === 0) {
-    if (!batch.working) tell('nothingnew', { skipped: w('skipped', { n: skipped.length }) });
-    else batch.skipped += skipped.length;
-    return;
-  }
-  batch.pending.push(...fresh);
+// (a twin, a file of a path, size and date already in the list, goes in
+// the batch too, unnamed until its bytes show that it is another file)
+async function start(list) {
+  const { twins } = await admitted(list);
+  for (const entry of twins) entry.twin = true;
+  batch.pending.push(...list);
   if (batch.working) {
-    batch.total += fresh.length;
-    batch.skipped += skipped.length;
+    batch.total += list.length;
     progress(batch.finished, batch.total);
     return;
   }
   batch.finished = 0;
-  batch.total = fresh.length;
-  batch.skipped = skipped.length;
+  batch.total = list.length;
+  batch.skipped = 0;
   newbatch();
   begin(batch.total);
   runbatch();

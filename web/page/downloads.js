@@ -16,12 +16,18 @@ let links = []; // object URLs of the downloads shown
 let aside = null; // what Clear took, until Undo or the next pick: { fixed, links }
 let zips = 0; // zips handed to the service worker, for their addresses
 
-// a link that downloads the blob as name; its URL is kept until Clear
-export function objectlink(blob, name, className, text) {
-  const link = element('a', className, text);
-  link.href = URL.createObjectURL(blob);
+// an address of the blob, kept until Clear
+export function objecturl(blob) {
+  const url = URL.createObjectURL(blob);
+  links.push(url);
+  return url;
+}
+
+// a link that downloads the blob as name
+export function objectlink(blob, name) {
+  const link = element('a');
+  link.href = objecturl(blob);
   link.download = name;
-  links.push(link.href);
   return link;
 }
 

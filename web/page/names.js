@@ -10,7 +10,7 @@ export const newbook = () => ({ names: new Set(), files: new Set() });
 const folded = name => name.normalize('NFC').toLowerCase();
 
 // a file already in the list: the same path, size and date
-const same = entry => JSON.stringify([entry.path, entry.size, entry.date]);
+export const same = entry => JSON.stringify([entry.path, entry.size, entry.date]);
 
 // the name with a number before its extension: GAME.lib, 2 → GAME (2).lib
 export function numbered(path, n) {

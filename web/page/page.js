@@ -57,7 +57,7 @@ ui.moretools.addEventListener('click', () => {
   if (open) requestAnimationFrame(() => extra.scrollIntoView({ block: 'nearest' }));
 });
 // and folds again on Escape (the focus back on More where it was inside)
-// and on a tap elsewhere
+// and on a tap elsewhere (before the tap's own work, which may unfold it)
 const fold = () => ui.moretools.setAttribute('aria-expanded', 'false');
 document.addEventListener('keydown', e => {
   if (e.key !== 'Escape' || ui.moretools.getAttribute('aria-expanded') !== 'true') return;
@@ -67,7 +67,7 @@ document.addEventListener('keydown', e => {
 });
 document.addEventListener('click', e => {
   if (!ui.moretools.parentElement.contains(e.target)) fold();
-});
+}, true);
 // what the focus or a link scrolls to stops below the pinned bar, however
 // tall the bar is now
 const bar = document.getElementById('bar');

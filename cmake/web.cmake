@@ -50,36 +50,50 @@ add_custom_command(OUTPUT ${js}/node_modules/.bin/esbuild
 # one link, so that the page and the module hold the same WebAssembly; the
 # page's script a classic one, which a page opened from disk can load
 set(bundle env NODE_PATH=${js}/node_modules ${js}/node_modules/.bin/esbuild --bundle --log-level=warning --target=es2020
-	--alias:vexsum-program=./$<TARGET_FILE_NAME:vexsum> --alias:vexsum-wasm=./vexsum-program.wasm --loader:.wasm=binary)
-file(GLOB pagemodules CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/web/page/*.js)
-add_custom_command(OUTPUT vexsum.js
-	COMMAND ${bundle} --format=iife --outfile=vexsum.js ${PROJECT_SOURCE_DIR}/web/page/page.js
-	DEPENDS vexsum ${js}/node_modules/.bin/esbuild ${PROJECT_SOURCE_DIR}/web/engine.js ${pagemodules}
-		${PROJECT_SOURCE_DIR}/web/page/words/en.json VERBATIM)
-# the page's words: English inside vexsum.js, each other language in a
-# script of its own, words-LANG.js, loaded only when it is the one in use
+	--alias:vexsum-program=./$<TARGET_FILE_NAME:vexsum> --alias:vexsum-wasm=./vexsum-program.wasm --loader:.wasm=binary
+	--alias:vexsum-languages=./languages.json)
+# the page's words: a table per language in web/page/words/, LANG.json,
+# the one list of the page's languages; English inside vexsum.js, each
+# other language in a script of its own, words-LANG.js, loaded only when
+# it is the one in use, and its manifest, vexsum-LANG.webmanifest; and
+# languages.json, each language named in its own words, for the menu
 # (web/tools/words.js)
-set(languages de es fr it nl pl pt)
-list(TRANSFORM languages PREPEND ${PROJECT_SOURCE_DIR}/web/page/words/ OUTPUT_VARIABLE wordtables)
-list(TRANSFORM wordtables APPEND .json)
-# and its manifest in each, vexsum-LANG.webmanifest
-set(wordscripts ${languages})
-list(TRANSFORM wordscripts PREPEND words-)
-list(TRANSFORM wordscripts APPEND .js)
-set(manifests ${languages})
-list(TRANSFORM manifests PREPEND vexsum-)
-list(TRANSFORM manifests APPEND .webmanifest)
-list(APPEND wordscripts ${manifests})
+file(GLOB wordtables CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/web/page/words/*.json)
+set(english ${PROJECT_SOURCE_DIR}/web/page/words/en.json)
+list(REMOVE_ITEM wordtables ${english})
+list(PREPEND wordtables ${english})
+set(wordscripts "")
+foreach(table IN LISTS wordtables)
+	get_filename_component(lang ${table} NAME_WE)
+	if(NOT lang STREQUAL "en")
+		list(APPEND wordscripts words-${lang}.js vexsum-${lang}.webmanifest)
+	endif()
+endforeach()
 find_program(NODE node REQUIRED)
-add_custom_command(OUTPUT ${wordscripts}
+add_custom_command(OUTPUT languages.json ${wordscripts}
 	COMMAND ${NODE} ${PROJECT_SOURCE_DIR}/web/tools/words.js ${PROJECT_BINARY_DIR}
 		${PROJECT_SOURCE_DIR}/web/page/vexsum.webmanifest ${wordtables}
 	DEPENDS ${PROJECT_SOURCE_DIR}/web/tools/words.js ${PROJECT_SOURCE_DIR}/web/page/vexsum.webmanifest ${wordtables}
 	VERBATIM)
+# with JavaScript off the page cannot choose a language: its one line in
+# each (the page made again when a table changes)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${wordtables})
+set(NOSCRIPT "")
+foreach(table IN LISTS wordtables)
+	get_filename_component(lang ${table} NAME_WE)
+	file(READ ${table} words)
+	string(JSON line GET "${words}" noscript)
+	string(APPEND NOSCRIPT "<p lang=\"${lang}\">${line}</p>\n")
+endforeach()
+file(GLOB pagemodules CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/web/page/*.js)
+add_custom_command(OUTPUT vexsum.js
+	COMMAND ${bundle} --format=iife --outfile=vexsum.js ${PROJECT_SOURCE_DIR}/web/page/page.js
+	DEPENDS vexsum ${js}/node_modules/.bin/esbuild ${PROJECT_SOURCE_DIR}/web/engine.js ${pagemodules}
+		${english} languages.json VERBATIM)
 add_custom_command(OUTPUT npm/vexsum.mjs
 	COMMAND ${bundle} --format=esm --outfile=npm/vexsum.mjs ${PROJECT_SOURCE_DIR}/web/engine.js
 	DEPENDS vexsum ${js}/node_modules/.bin/esbuild ${PROJECT_SOURCE_DIR}/web/engine.js VERBATIM)
-add_custom_target(scripts ALL DEPENDS vexsum.js npm/vexsum.mjs ${wordscripts})
+add_custom_target(scripts ALL DEPENDS vexsum.js npm/vexsum.mjs languages.json ${wordscripts})
 # the console program on Node's own file system, in one file (without, it
 # would fetch() its .wasm, which Node cannot), its status Node's; what Node
 # cannot do as the system does is web/npm/node.js's

@@ -106,7 +106,8 @@ export async function serve(folder, { port = 0, maxage = 0 } = {}) {
 // the page's tally of the list once a batch is done (with how many files
 // the batch added, when the list holds more, and the files given again,
 // which it skipped); English groups thousands: 1,409
-export const tally = /^[\d,]+ corrected, [\d,]+ already right, [\d,]+ not (a library object|library objects), [\d,]+ errors?(; this batch: [\d,]+ files?)?(; [\d,]+ files? already in the list, skipped)?$/;
+const counted = String.raw`[\d,]+ (corrected|already right|not (a library object|library objects)|errors?)`;
+export const tally = new RegExp(String.raw`^${counted}(, ${counted})*(; this batch: [\d,]+ files?)?(; [\d,]+ files? already in the list, skipped)?$`);
 
 // opened(PAGE, ADDRESS): the page loaded afresh and ready; how long that took, in ms
 export async function opened(page, address) {

@@ -21,7 +21,7 @@
 //        node page.mjs install WEB-BUILD   (the pinned packages alone)
 //   (77: the browser or the npm registry missing; SCREENSHOT=FILE.png: a picture of the page too)
 import { createHash } from 'node:crypto';
-import { appendFileSync, copyFileSync, mkdirSync, mkdtempSync, openSync, closeSync, readFileSync, rmSync, statSync,
+import { appendFileSync, copyFileSync, mkdirSync, mkdtempSync, openSync, closeSync, readFileSync, readdirSync, rmSync, statSync,
   truncateSync, utimesSync, writeFileSync, writeSync } from 'node:fs';
 import { createServer as listen } from 'node:net';
 import { tmpdir } from 'node:os';
@@ -255,8 +255,8 @@ const NOFOLDER = "Firefox's WebDriver BiDi cannot give an input a folder (input.
 
 // The page's tables of words, and a browser that reads the languages given first
 const wordsdir = join(dirname(new URL(import.meta.url).pathname), '..', 'web', 'page', 'words');
-const WORDS = Object.fromEntries(['en', 'de', 'es', 'fr', 'it', 'nl', 'pl', 'pt'].map(lang =>
-  [lang, JSON.parse(readFileSync(join(wordsdir, `${lang}.json`), 'utf8'))]));
+const WORDS = Object.fromEntries(readdirSync(wordsdir).filter(f => f.endsWith('.json')).map(f =>
+  [f.slice(0, -5), JSON.parse(readFileSync(join(wordsdir, f), 'utf8'))]));
 const LANGUAGES = tags => {
   Object.defineProperty(navigator, 'languages', { get: () => tags });
   Object.defineProperty(navigator, 'language', { get: () => tags[0] });
@@ -272,13 +272,14 @@ async function inlanguage(t, lang, address = t.where, said = WORDS[lang].ready) 
     document.getElementById('status')?.textContent === r, { timeout: 30000 }, lang, said);
 }
 
-// givein(T, PATHS): the files through the picker, in any language, and the
-// batch waited for; the words of the picker
-async function givein(t, paths) {
+// givein(T, PATHS, ADDED): the files through the picker, in any language,
+// and the batch waited for (ADDED of them new to the list); the words of
+// the picker
+async function givein(t, paths, added = paths.length) {
   const before = await count(t.page);
   await (await t.page.$('#files')).uploadFile(...paths);
   await t.page.waitForFunction(n => document.querySelectorAll('#results li').length === n &&
-    document.getElementById('meter').hidden, { timeout: 60000, polling: 50 }, before + paths.length);
+    document.getElementById('meter').hidden, { timeout: 60000, polling: 50 }, before + added);
   return [null, await t.page.$eval('.pick', e => e.textContent)];
 }
 
@@ -405,7 +406,7 @@ const rows = [
         t.expect(bytes?.equals(consoled(path).after), `${card.name}: the download differs from the console's bytes`);
       }
     }
-    t.expect(await status(t.page) === '2 corrected, 1 already right, 1 not a library object, 0 errors', await status(t.page));
+    t.expect(await status(t.page) === '2 corrected, 1 already right, 1 not a library object', await status(t.page));
     const { held, made: blobs } = await t.zipall();
     t.expect(Object.keys(held).join() === 'odd.lib,even.lib' && held['odd.lib'].equals(consoled(odd).after) &&
       held['even.lib'].equals(consoled(even).after), `zip: ${Object.keys(held)}`);
@@ -431,7 +432,7 @@ const rows = [
     await settled(t.page, 3);
     const shown = await t.page.evaluate(() => [document.getElementById('status').textContent,
       ...Array.from(document.querySelectorAll('#results li')).slice(0, 3).map(li => li.textContent)]);
-    t.expect(shown[0] === '2 corrected, 0 already right, 0 not library objects, 1 error', shown[0]);
+    t.expect(shown[0] === '2 corrected, 1 error', shown[0]);
     t.expect(shown[2].includes('Could not read a/b.lib: the program cannot take a file of that name'), shown[2]);
     t.expect(shown[3].includes(CORRECTED[1]), shown[3]);
   } },
@@ -693,6 +694,7 @@ const rows = [
     const button = await t.page.$eval('#zipall', e => e.textContent);
     t.expect(await count(t.page) === 60 && button === 'Download all corrected (30 files)' &&
       !await visible(t.page, '#undo') && await visible(t.page, '#attention'), `after Undo: ${await count(t.page)} cards, ${button}`);
+    await t.page.click('#moretools');
     await t.page.click('#clear');
     await t.give([odd]);
     t.expect(await count(t.page) === 1 && !await visible(t.page, '#undo'), `Undo after the next pick: ${await count(t.page)} cards`);
@@ -783,7 +785,7 @@ const rows = [
     t.expect(await status(t.page) === want && await count(t.page) === 2, `${await status(t.page)}; ${await count(t.page)} cards`);
     const [card] = await t.give([...two, make('again/C.lib', readFileSync(odd))], { expect: 1 });
     t.expect(card.name === 'C.lib' && await count(t.page) === 3, `${card.name}; ${await count(t.page)} cards`);
-    const tallied = '3 corrected, 0 already right, 0 not library objects, 0 errors; this batch: 1 file; ' +
+    const tallied = '3 corrected; this batch: 1 file; ' +
       '2 files already in the list, skipped';
     t.expect(await status(t.page) === tallied, await status(t.page));
     // the same path, size and date, and other bytes (rewritten, its date
@@ -807,18 +809,18 @@ const rows = [
       document.querySelectorAll('#results li').length]);
     await t.give([odd, even, notes]);
     const first = await look();
-    t.expect(first[0] === '2 corrected, 0 already right, 1 not a library object, 0 errors', `first pick: ${first}`);
+    t.expect(first[0] === '2 corrected, 1 not a library object', `first pick: ${first}`);
     await t.give([make('whole/a.lib', readFileSync(odd)), make('whole/b.lib', readFileSync(even)),
       make('whole/c.txt', readFileSync(notes)), right]);
     const [line, button, attention, shown] = await look();
-    t.expect(line === '4 corrected, 1 already right, 2 not library objects, 0 errors; this batch: 4 files', line);
+    t.expect(line === '4 corrected, 1 already right, 2 not library objects; this batch: 4 files', line);
     const counts = line.split(';')[0].match(/\d+/g).map(Number), zipped = Number(button.match(/\d+/)?.[0]);
     t.expect(counts[0] === zipped && button === `Download all corrected (${zipped} files)`, `${line} beside ${button}`);
     t.expect(counts.reduce((a, n) => a + n, 0) === shown, `${line}: ${shown} cards`);
     t.expect(attention === 'Not library objects: c.txt, notes.txt.', attention);
     await t.page.click('#clear');
     await t.give([odd]);
-    t.expect(await status(t.page) === '1 corrected, 0 already right, 0 not library objects, 0 errors',
+    t.expect(await status(t.page) === '1 corrected',
       `after Clear: ${await status(t.page)}`);
   } },
 
@@ -1163,7 +1165,7 @@ const rows = [
     const [, pick] = await givein(t, [odd, right2, notes, ...refusedsix()]);
     t.expect(pick === 'Wybierz pliki', `the picker says ${pick}`);
     const line = await status(t.page);
-    t.expect(line === '1 poprawiony, 1 już poprawny, 7 nierozpoznanych, 0 błędów', line);
+    t.expect(line === '1 poprawiony, 1 już poprawny i 7 nierozpoznanych', line);
     const more = await t.page.$eval('#attention', e => e.textContent);
     t.expect(/^Nierozpoznane: ([\w.]+, ){3}[\w.]+ i [\w.]+ oraz 2 inne\.$/.test(more), more);
   } },
@@ -1173,9 +1175,11 @@ const rows = [
     await givein(t, [odd, notes]);
     await t.page.select('#language', 'fr');
     await t.page.waitForFunction(() => document.documentElement.lang === 'fr', { timeout: 10000 });
+    // (the tally shown in French, and a screen reader told of the change, not the tally again)
     const shown = await t.page.evaluate(() => [document.getElementById('status').textContent,
-      document.querySelector('#results li.refused .verdict').textContent, document.querySelector('.pick').textContent]);
-    t.expect(shown.join('|') === `1 corrigé, 0 déjà bon, 1 non reconnu, 0 erreur|${WORDS.fr.notlibrary}|Choisir des fichiers`,
+      document.querySelector('#results li.refused .verdict').textContent, document.querySelector('.pick').textContent,
+      document.getElementById('said').textContent]);
+    t.expect(shown.join('|') === `1 corrigé et 1 non reconnu|${WORDS.fr.notlibrary}|Choisir des fichiers|${WORDS.fr.languagenow}`,
       shown.join('|'));
     try {
       await inlanguage(t, 'fr');
@@ -1185,23 +1189,62 @@ const rows = [
       await t.page.evaluate(() => localStorage.clear());
     }
   } },
-  { name: 'every word in the pseudo-language', run: t => pseudo(t) },
-  ...Object.keys(WORDS).map(lang => ({ name: `${lang} at a phone's width`, run: async t => {
-    await t.page.setViewport({ width: 375, height: 740, hasTouch: true, isMobile: true });
-    await t.page.evaluateOnNewDocument(LANGUAGES, [lang]);
-    await inlanguage(t, lang);
-    await givein(t, [odd, even, right2, notes, ...refusedsix()]);
-    const wide = await t.page.evaluate(() => [document.documentElement.scrollWidth, innerWidth,
-      Array.from(document.querySelectorAll('body *')).filter(e => e.getBoundingClientRect().right > innerWidth + 1)
-        .map(e => e.tagName + (e.id ? '#' + e.id : '')).slice(0, 5)]);
-    t.expect(wide[0] <= wide[1] && !wide[2].length, `${wide[0]} px wide at ${wide[1]}: ${wide[2]}`);
-    await t.page.evaluate(readFileSync(axe, 'utf8'));
-    const found = await t.page.evaluate(() => window.axe.run(document).then(r => r.violations
-      .filter(v => ['serious', 'critical'].includes(v.impact)).map(v => `${v.id}: ${v.nodes.map(n => n.target).join(', ')}`)));
+  { name: 'the region chooses the table', run: async t => {
+    // (the browser's languages from the tab's name, kept across loads)
+    await t.page.evaluateOnNewDocument(() => {
+      const tags = JSON.parse(window.name || '["en"]');
+      Object.defineProperty(navigator, 'languages', { get: () => tags });
+      Object.defineProperty(navigator, 'language', { get: () => tags[0] });
+    });
+    const found = [];
+    for (const [tags, want] of [[['pt-BR'], 'pt-BR'], [['pt-br'], 'pt-BR'], [['pt-PT'], 'pt-PT'], [['pt'], 'pt-PT'],
+      [['pt-AO'], 'pt-PT'], [['de-AT', 'en'], 'de'], [['fr-CA'], 'fr'], [['sv', 'nl-BE'], 'nl'], [['ja'], 'en']]) {
+      await t.page.evaluate(tagged => { window.name = JSON.stringify(tagged); }, tags);
+      await inlanguage(t, want).catch(() => {});
+      const got = await t.page.evaluate(() => [document.documentElement.lang, document.querySelector('.pick').textContent]);
+      if (got.join() !== [want, WORDS[want].pick].join()) found.push(`${tags}: ${got}`);
+    }
     t.expect(!found.length, found.join('; '));
-    if (process.env.LANGSHOTS) await t.page.screenshot({ path: join(process.env.LANGSHOTS, `${lang}-${which}.png`), fullPage: false });
-  } })),
-  ...Object.keys(WORDS).map(lang => ({ name: `${lang}: the bar on a phone`, run: t => phonebar(t, lang) })),
+  } },
+  { name: 'every word in the pseudo-language', run: t => pseudo(t) },
+  { name: "every language at a phone's width", seconds: 300, run: async t => {
+    await t.page.setViewport({ width: 375, height: 740, hasTouch: true, isMobile: true });
+    const found = [];
+    try {
+      for (const lang of Object.keys(WORDS)) {
+        await keptlanguage(t, lang);
+        await givein(t, [odd, even, right2, notes, ...refusedsix()]);
+        const wide = await t.page.evaluate(() => [document.documentElement.scrollWidth, innerWidth,
+          Array.from(document.querySelectorAll('body *')).filter(e => e.getBoundingClientRect().right > innerWidth + 1)
+            .map(e => e.tagName + (e.id ? '#' + e.id : '')).slice(0, 5)]);
+        if (wide[0] > wide[1] || wide[2].length) found.push(`${lang}: ${wide[0]} px wide at ${wide[1]}: ${wide[2]}`);
+        await t.page.evaluate(readFileSync(axe, 'utf8'));
+        const serious = await t.page.evaluate(() => window.axe.run(document).then(r => r.violations
+          .filter(v => ['serious', 'critical'].includes(v.impact)).map(v => `${v.id}: ${v.nodes.map(n => n.target).join(', ')}`)));
+        if (serious.length) found.push(`${lang}: ${serious.join('; ')}`);
+        if (process.env.LANGSHOTS) await t.page.screenshot({ path: join(process.env.LANGSHOTS, `${lang}-${which}.png`), fullPage: false });
+      }
+    } finally {
+      await t.page.evaluate(() => localStorage.clear());
+    }
+    t.expect(!found.length, found.join(' | '));
+  } },
+  { name: 'the bar in every language, on a phone', seconds: 600, run: t => phonebar(t) },
+  { name: 'the bar in every language, at a desk', seconds: 300, run: async t => {
+    await t.page.setViewport({ width: 1280, height: 800 });
+    const heights = [], over = [];
+    try {
+      for (const lang of Object.keys(WORDS)) {
+        const [tallest, words] = await barstates(t, lang);
+        heights.push(`${lang} ${tallest.toFixed(0)}`);
+        if (tallest > 0.15 * 800) over.push(`${lang}: ${tallest.toFixed(0)} px (${words})`);
+      }
+    } finally {
+      await t.page.evaluate(() => localStorage.clear());
+    }
+    t.note(`the bar at 1280×800, the tallest through a batch, a second pick with a file skipped, nothing new, Clear and Undo: ${heights.join(', ')}`);
+    t.expect(!over.length, `taller than 15% of the screen: ${over.join(', ')}`);
+  } },
   { name: 'the folder control where a folder can be picked', seconds: 180, run: async t => {
     // shown where there is no pointer at all (a keyboard alone, as a headless
     // browser has it) and beside a touch screen with a mouse; absent where a
@@ -1248,6 +1291,35 @@ const rows = [
       .filter(([, r]) => r.height < 44 || r.width < 44).map(([words, r]) => `${words} ${r.width.toFixed(0)}×${r.height.toFixed(0)}`));
     t.expect(!small.length, small.join('; '));
   } },
+  { name: 'the focus never under the pinned bar', seconds: 240, run: async t => {
+    // back up from the footer through a hundred cards with Shift+Tab, at a
+    // phone's size and a desk's: no control the focus lands on lies wholly
+    // or partly under the pinned bar (nor under More, opened)
+    const found = [];
+    for (const [width, height] of [[375, 667], [1280, 800]]) {
+      await t.page.setViewport({ width, height });
+      await t.open();
+      await t.give(many);
+      await t.page.focus('footer a');
+      let stops = 0;
+      for (;;) {
+        await t.page.keyboard.down('Shift');
+        await t.page.keyboard.press('Tab');
+        await t.page.keyboard.up('Shift');
+        const [inlist, hidden, what] = await t.page.evaluate(() => {
+          const e = document.activeElement, bar = document.getElementById('bar').getBoundingClientRect();
+          const r = e.getBoundingClientRect();
+          return [e.closest('#results') !== null, !e.closest('#bar') && r.top < bar.bottom - 1, `${e.tagName} ${e.textContent.slice(0, 30)}`];
+        });
+        if (!inlist && stops > 0) break;
+        stops++;
+        if (hidden) found.push(`${width}×${height}: ${what}`);
+        if (stops > 400) break;
+      }
+      t.note(`${width}×${height}: ${stops} Tab stops in the list, ${found.length} under the bar`);
+    }
+    t.expect(!found.length, `under the bar: ${found.slice(0, 5).join('; ')} (${found.length})`);
+  } },
   { name: 'a way past the list', run: async t => {
     // after the actions, one Tab stop leads past a hundred cards to the footer
     await t.open();
@@ -1291,52 +1363,103 @@ const rows = [
   } }] : []),
 ];
 
-// phonebar(T, LANG): in LANG, at the sizes of two common phones, after a
-// second pick: the sticky bar leaves the screen to the list (120 px at
-// most), Download all and More the first Tab stops after the pickers, and
-// the filter and Clear one tap away, in view, the next Tab stops
-async function phonebar(t, lang) {
+// keptlanguage(T, LANG): the page opened afresh in LANG, as if chosen on its
+// menu before (the browser's languages stay as they are)
+async function keptlanguage(t, lang) {
+  await t.page.goto(t.where);
+  await t.page.evaluate(l => localStorage.setItem('vexsum-language', l), lang);
+  await inlanguage(t, lang);
+}
+
+// barstates(T, LANG): the tallest the pinned bar grows, in LANG, through a
+// batch, a second pick with a file already in the list, a pick with
+// nothing new, Clear and Undo (More folded): [px, its words then]
+async function barstates(t, lang) {
+  await keptlanguage(t, lang);
+  await t.page.evaluate(() => {
+    const bar = document.getElementById('bar'), more = document.getElementById('moretools');
+    window.tallest = [0, ''];
+    new ResizeObserver(() => {
+      const tall = bar.getBoundingClientRect().height;
+      if (more.getAttribute('aria-expanded') !== 'true' && tall > window.tallest[0])
+        window.tallest = [tall, Array.from(bar.querySelectorAll('#status, button'), e => e.checkVisibility() ? e.textContent : '')
+          .filter(Boolean).join(' | ')];
+    }).observe(bar);
+  });
+  await givein(t, [odd, notes, ...refusedsix()]);
+  await givein(t, [even, right2, odd], 2);
+  await (await t.page.$('#files')).uploadFile(even);
+  await t.page.waitForFunction(w => document.getElementById('status').textContent.startsWith(w), { timeout: 10000 },
+    WORDS[lang].nothingnew.split('{')[0]);
+  await t.page.click('#clear').catch(() => t.page.evaluate(() => document.getElementById('clear').click()));
+  await t.page.evaluate(() => document.getElementById('undo').click());
+  return t.page.evaluate(() => new Promise(done => requestAnimationFrame(() => requestAnimationFrame(() => done(window.tallest)))));
+}
+
+// phonebar(T): in each language, at the sizes of two common phones and
+// one held sideways: the pinned bar leaves the screen to the list (120 px
+// at most, More folded, in every state of barstates), Download all and
+// More the first Tab stops after the pickers; the filter and Clear one tap
+// away, in view, the next Tab stops; More folds again on Escape, its
+// button focused, and on a tap elsewhere
+async function phonebar(t) {
   // (Firefox's touch screen is a browser of its own: WebDriver BiDi emulates none)
   if (t.which === 'firefox') t = { ...t, page: await (await touchbrowser()).newPage() };
+  const heights = [], found = [];
   try {
-    await phonebarin(t, lang);
+    for (const lang of Object.keys(WORDS)) {
+      const these = [];
+      for (const [width, height] of [[360, 640], [375, 667], [640, 360]]) {
+        await t.page.setViewport({ width, height, hasTouch: true, isMobile: true });
+        const size = `${width}×${height}`;
+        const [tallest, words] = await barstates(t, lang);
+        these.push(`${size} ${tallest.toFixed(0)}`);
+        if (tallest > 120) found.push(`${lang} ${size}: the bar is ${tallest.toFixed(0)} px tall (${words})`);
+        for (const problem of await morein(t)) found.push(`${lang} ${size}: ${problem}`);
+      }
+      heights.push(`${lang}: ${these.join(', ')}`);
+    }
   } finally {
+    await t.page.evaluate(() => localStorage.clear());
     if (t.which === 'firefox') await t.page.close();
   }
+  const coarse = await t.page.evaluate(() => matchMedia('(pointer: coarse)').matches).catch(() => null);
+  t.note(`the bar on a phone, the tallest in px, ${coarse === false ? 'with no coarse pointer' : 'under a finger'}: ${heights.join('; ')}`);
+  t.expect(!found.length, found.join(' | '));
 }
 let touched = null;
 const touchbrowser = () => touched ||= launch(puppeteer, which, downloads, title, 'touch');
-async function phonebarin(t, lang) {
-  const heights = [];
-  await t.page.evaluateOnNewDocument(LANGUAGES, [lang]);
-  // (and one held sideways, where More unfolds below the screen's edge)
-  for (const [width, height] of [[360, 640], [375, 667], [640, 360]]) {
-    await t.page.setViewport({ width, height, hasTouch: true, isMobile: true });
-    await inlanguage(t, lang);
-    await givein(t, [odd, notes, ...refusedsix()]);
-    await givein(t, [even, right2]);
-    const size = `${width}×${height}`;
-    const bar = await t.page.$eval('#bar', e => e.getBoundingClientRect().height);
-    heights.push(`${size} ${bar.toFixed(0)} px`);
-    t.expect(bar <= 120, `${size}: the bar is ${bar.toFixed(0)} px tall`);
-    // (after the pickers: the files', and the folder's where it is shown)
-    const stops = () => t.page.evaluate(() => Array.from(document.querySelectorAll('a, button, summary, input, select'))
-      .filter(e => e.checkVisibility() && e.tabIndex >= 0 && !e.disabled && !['files', 'folder'].includes(e.id))
-      .map(e => e.id || e.tagName).slice(0, 4));
-    const first = await stops();
-    t.expect(first.slice(0, 2).join() === 'zipall,moretools', `${size}: Tab stops ${first}`);
-    await t.page.tap('#moretools');
-    await t.page.evaluate(() => new Promise(done => requestAnimationFrame(() => requestAnimationFrame(done))));
-    for (const what of ['filter', 'clear']) {
-      const [top, bottom, tall, shown] = await t.page.evaluate(INVIEW, what);
-      // (scrolled into view, its edge may fall within a pixel of the screen's)
-      t.expect(shown && top >= 0 && bottom <= tall + 1, `${size}: ${what} not in view after a tap on More: ${top}-${bottom}`);
-    }
-    const then = await stops();
-    t.expect(then.join() === 'zipall,moretools,only,clear', `${size}: Tab stops after More ${then}`);
+
+// morein(T): what is wrong with More on a phone, after barstates
+async function morein(t) {
+  const problems = [];
+  // (after the pickers: the files', and the folder's where it is shown)
+  const stops = () => t.page.evaluate(() => Array.from(document.querySelectorAll('a, button, summary, input, select'))
+    .filter(e => e.checkVisibility() && e.tabIndex >= 0 && !e.disabled && !['files', 'folder'].includes(e.id))
+    .map(e => e.id || e.tagName).slice(0, 4));
+  const frames = () => t.page.evaluate(() => new Promise(done => requestAnimationFrame(() => requestAnimationFrame(done))));
+  const open = () => t.page.$eval('#moretools', e => e.getAttribute('aria-expanded'));
+  const first = await stops();
+  if (first.slice(0, 2).join() !== 'zipall,moretools') problems.push(`Tab stops ${first}`);
+  await t.page.tap('#moretools');
+  await frames();
+  for (const what of ['filter', 'clear']) {
+    const [top, bottom, tall, shown] = await t.page.evaluate(INVIEW, what);
+    // (scrolled into view, its edge may fall within a pixel of the screen's)
+    if (!(shown && top >= 0 && bottom <= tall + 1)) problems.push(`${what} not in view after a tap on More: ${top}-${bottom}`);
   }
-  const coarse = await t.page.evaluate(() => matchMedia('(pointer: coarse)').matches);
-  t.note(`${lang}: the bar on a phone after a batch, ${coarse ? 'under a finger' : 'with no coarse pointer'}: ${heights.join(', ')}`);
+  const then = await stops();
+  if (then.join() !== 'zipall,moretools,only,clear') problems.push(`Tab stops after More ${then}`);
+  await t.page.focus('#only');
+  await t.page.keyboard.press('Escape');
+  const after = await t.page.evaluate(() => [document.getElementById('moretools').getAttribute('aria-expanded'),
+    document.activeElement.id]);
+  if (after.join() !== 'false,moretools') problems.push(`after Escape: More ${after[0]}, the focus on ${after[1]}`);
+  await t.page.tap('#moretools');
+  await frames();
+  await t.page.tap('h1');
+  if (await open() !== 'false') problems.push('More stays open after a tap elsewhere');
+  return problems;
 }
 
 // axed(T, SCHEME): axe-core finds nothing serious in the colour scheme

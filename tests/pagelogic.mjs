@@ -18,9 +18,14 @@ import { pathToFileURL } from 'node:url';
 
 const source = resolve(process.argv[2] || '.');
 // the page imports its table of English words as the bundler does, as a
-// module of JSON, which Node takes only when told so
+// module of JSON, which Node takes only when told so; and the list of its
+// languages, which the build makes (English alone here)
 register('data:text/javascript,' + encodeURIComponent(`export async function load(url, context, next) {
   return next(url, url.endsWith('.json') ? { ...context, importAttributes: { type: 'json' } } : context);
+}
+export async function resolve(specifier, context, next) {
+  if (specifier !== 'vexsum-languages') return next(specifier, context);
+  return { url: 'data:text/javascript,export default { en: "English" }', shortCircuit: true };
 }`));
 const page = name => import(pathToFileURL(join(source, 'web/page', name)).href);
 const { verdict, corrected } = await page('verdict.js');

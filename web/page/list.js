@@ -8,7 +8,7 @@ import { addtozip, dropaside, putback, setaside } from './downloads.js';
 import { admit, newbook, same } from './names.js';
 import { slices } from './turns.js';
 import { tell, ui } from './view.js';
-import { rewrite, w } from './words.js';
+import { listof, rewrite, w } from './words.js';
 
 const kinds = ['corrected', 'right', 'refused', 'failed'];
 
@@ -105,12 +105,13 @@ export const attention = () => listattention();
 // the list's count of each kind
 const counts = () => Object.fromEntries(kinds.map(kind => [kind, ui.results.querySelectorAll(`:scope > li.${kind}`).length]));
 
-// the tally of the whole list, which Download all and the filter act on;
-// when the list holds more than the batch's FINISHED, how many the batch
-// added; and how many of its files were SKIPPED
+// the tally of the whole list, which Download all and the filter act on,
+// naming only the kinds it holds; when the list holds more than the
+// batch's FINISHED, how many the batch added; and how many of its files
+// were SKIPPED
 export function tallyline(finished, skipped) {
   const listed = counts();
-  let line = w('tally', Object.fromEntries(kinds.map(kind => [kind, w(kind, { n: listed[kind] })])));
+  let line = w('tally', { counts: listof(kinds.filter(kind => listed[kind]).map(kind => w(kind, { n: listed[kind] }))) });
   const inlist = kinds.reduce((sum, kind) => sum + listed[kind], 0);
   if (inlist > finished) line = w('tallybatch', { tally: line, n: finished });
   return skipped ? w('tallyskipped', { tally: line, skipped: w('skipped', { n: skipped }) }) : line;

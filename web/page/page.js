@@ -56,6 +56,24 @@ ui.moretools.addEventListener('click', () => {
   const extra = document.getElementById(ui.moretools.getAttribute('aria-controls'));
   if (open) requestAnimationFrame(() => extra.scrollIntoView({ block: 'nearest' }));
 });
+// and folds again on Escape (the focus back on More where it was inside)
+// and on a tap elsewhere (before the tap's own work, which may unfold it)
+const fold = () => ui.moretools.setAttribute('aria-expanded', 'false');
+document.addEventListener('keydown', e => {
+  if (e.key !== 'Escape' || ui.moretools.getAttribute('aria-expanded') !== 'true') return;
+  const inside = ui.moretools.parentElement.contains(document.activeElement);
+  fold();
+  if (inside) ui.moretools.focus();
+});
+document.addEventListener('click', e => {
+  if (!ui.moretools.parentElement.contains(e.target)) fold();
+}, true);
+// what the focus or a link scrolls to stops below the pinned bar, however
+// tall the bar is now
+const bar = document.getElementById('bar');
+new ResizeObserver(() => {
+  document.documentElement.style.scrollPaddingTop = `${bar.offsetHeight + 8}px`;
+}).observe(bar);
 ui.clear.addEventListener('click', clear);
 ui.undo.addEventListener('click', undo);
 // paste, and the files an installed page is opened with

@@ -1,25 +1,35 @@
 // The page's words, in the person's language: each a key in a table per
-// language (words/LANG.json), English inside the page, another loaded
-// only when chosen (its classic script, words-LANG.js, made by the build,
-// which a page opened from disk can load too). put() writes a key into an
-// element and remembers it, so that a change of language rewrites the
-// page at once; t() gives the words, counts and lists in the language's
-// own forms.
+// language (words/LANG.json, LANG a language and maybe its region),
+// English inside the page, another loaded only when chosen (its classic
+// script, words-LANG.js, made by the build, which a page opened from disk
+// can load too). put() writes a key into an element and remembers it, so
+// that a change of language rewrites the page; t() gives the words, counts
+// and lists in the language's own forms.
 import english from './words/en.json';
+// every table's language and its name in its own words, which the build
+// finds in words/ (web/tools/words.js)
+import languages from 'vexsum-languages';
 
-// the languages with a table, each named in its own words
-export const languages = { en: 'English', de: 'Deutsch', es: 'Español', fr: 'Français', it: 'Italiano',
-  nl: 'Nederlands', pl: 'Polski', pt: 'Português' };
 const tables = { en: english };
 let lang = 'en';
 let table = english;
 const redo = new Set(); // what writes its words itself, again on a change
 
+// the language's ways with counts, numbers and lists, made once for each
+let forms;
+function formats(code) {
+  forms = { plural: new Intl.PluralRules(code), number: new Intl.NumberFormat(code),
+    list: new Intl.ListFormat(code, { type: 'unit', style: 'short' }) };
+}
+formats(lang);
+
 // a value in words: a number in the language's digits, words to be put
-// into words, a list of sentences (each its own, apart), or as it is
+// into words, a list of sentences (each its own, apart), a list of counts
+// as the language lists them, or as it is
 function plain(v) {
-  if (typeof v === 'number') return new Intl.NumberFormat(lang).format(v);
+  if (typeof v === 'number') return forms.number.format(v);
   if (Array.isArray(v)) return v.map(plain).join('; ');
+  if (v && v.listed) return forms.list.format(v.listed.map(plain));
   if (v && v.key) return t(v.key, v.values);
   return v === undefined || v === null ? '' : String(v);
 }
@@ -28,7 +38,7 @@ function plain(v) {
 function form(key, values) {
   const words = table[key] ?? english[key];
   if (typeof words !== 'object') return words;
-  return words[new Intl.PluralRules(lang).select(values.n)] ?? words.other;
+  return words[forms.plural.select(values.n)] ?? words.other;
 }
 
 // the words of KEY, its {placeholders} filled from VALUES
@@ -45,9 +55,8 @@ export function parts(key, values = {}) {
     if (i % 2 === 0) out.push(piece);
     else if (v instanceof Node) out.push(v);
     else if (Array.isArray(v) && v[0] instanceof Node) {
-      const list = new Intl.ListFormat(lang, { type: 'unit', style: 'short' }).formatToParts(v.map(String));
       let at = 0;
-      for (const one of list) out.push(one.type === 'element' ? v[at++] : one.value);
+      for (const one of forms.list.formatToParts(v.map(String))) out.push(one.type === 'element' ? v[at++] : one.value);
     } else out.push(plain(v));
   }
   return out.filter(one => one !== '');
@@ -55,6 +64,8 @@ export function parts(key, values = {}) {
 
 // words to be put into words later: { key, values }
 export const w = (key, values) => ({ key, values });
+// words put into words later, listed as the language lists them
+export const listof = items => ({ listed: items });
 
 // ELEMENT's text as KEY says it, rewritten on each change of language
 export function put(element, key, values) {
@@ -69,21 +80,57 @@ export function onlanguage(make) {
   redo.add(make);
 }
 
-// every element that names its key, in ROOT (the document, or cards set aside)
-export function rewrite(root = document) {
-  root.querySelectorAll('[data-words]').forEach(e => {
-    e.textContent = t(e.dataset.words, e.wordsvalues);
-  });
-  root.querySelectorAll('[data-label]').forEach(e => e.setAttribute('aria-label', t(e.dataset.label)));
+// a long list is rewritten a slice at a time, the page answering between
+// (in ms), the cards in view first; a newer rewrite of the same root ends
+// an older one
+const slicefor = 10;
+const rewriting = new WeakMap();
+const pause = () => new Promise(resolve => setTimeout(resolve));
+function inview(e) {
+  const r = e.getBoundingClientRect();
+  return r.bottom > 0 && r.top < innerHeight;
+}
+// (a live region keeps its words: a change of language is not news)
+const keyed = root => root.querySelectorAll('[data-words]:not([aria-live]), [data-label]');
+
+// the elements of ROOT (the document, or cards set aside) that name their
+// key, the cards in view first: found by the cards' own boxes, before
+// anything changes (a box asked for after a change lays the page out
+// anew, and one within a card laid out only near the view, that card)
+function inorder(root) {
+  const seen = root.isConnected === false ? [] : Array.from(root.querySelectorAll('li')).filter(inview);
+  return [...seen.flatMap(li => Array.from(keyed(li))), ...keyed(root)];
 }
 
-function apply() {
+// each of THESE in the words of its key, a slice at a time; done when all are
+export async function rewrite(root = document, these = inorder(root)) {
+  const round = {};
+  rewriting.set(root, round);
+  let since = performance.now();
+  for (const e of these) {
+    if (e.dataset.words) e.textContent = t(e.dataset.words, e.wordsvalues);
+    if (e.dataset.label) e.setAttribute('aria-label', t(e.dataset.label));
+    if (performance.now() - since < slicefor) continue;
+    await pause();
+    if (rewriting.get(root) !== round) return;
+    since = performance.now();
+  }
+}
+
+function apply(said) {
+  const these = inorder(document);
   document.documentElement.lang = lang;
   document.title = t('title');
   document.querySelector('meta[name=description]')?.setAttribute('content', t('description'));
   document.body.dataset.drop = t('drop');
-  rewrite();
+  const done = rewrite(document, these);
   redo.forEach(make => make());
+  // a screen reader hears that the language changed, not the live words again
+  document.querySelectorAll('[aria-live]').forEach(region => {
+    if (said) put(region, 'languagenow');
+    else if (region.dataset.words) region.textContent = t(region.dataset.words, region.wordsvalues);
+  });
+  return done;
 }
 
 // the table of CODE, from its own script
@@ -107,18 +154,34 @@ const kept = () => {
   }
 };
 
+// the table for a language TAG: its own, or its language's where the
+// table's region is not the one asked for. A language without a region
+// given, or with one that no table has, gets the words of the country
+// it is named for where there is a table of them (pt: Portugal's, as
+// Angola, Mozambique and the rest write it too), else its first table.
+export function tablefor(tag) {
+  const codes = Object.keys(languages);
+  const want = tag.toLowerCase();
+  const same = codes.find(code => code.toLowerCase() === want);
+  if (same) return same;
+  const base = want.split('-')[0];
+  const its = codes.filter(code => code.toLowerCase().split('-')[0] === base);
+  return its.find(code => code.toLowerCase() === `${base}-${base}`) ?? its[0];
+}
+
 // the language chosen on the page before, or the first of the browser's with a table
 export function chosen() {
   const wanted = [kept(), ...(navigator.languages || [navigator.language])].filter(Boolean);
   for (const tag of wanted) {
-    const code = tag.toLowerCase().split('-')[0];
-    if (languages[code]) return code;
+    const code = tablefor(tag);
+    if (code) return code;
   }
   return 'en';
 }
 
 // the page in CODE's words (English until its table comes, and if it
-// cannot); KEEP: the person chose it, for the next visit too
+// cannot); KEEP: the person chose it, for the next visit too, and a
+// screen reader hears that it changed. Done when the whole page is.
 export async function speak(code, keep = false) {
   if (keep) {
     try {
@@ -134,7 +197,8 @@ export async function speak(code, keep = false) {
     table = english;
     lang = 'en';
   }
-  apply();
+  formats(lang);
+  return apply(keep);
 }
 
 // the menu of languages, each named in its own words

@@ -1561,11 +1561,12 @@ async function changedafter(t, how) {
 // disk (main path served; zip to a chosen file), files handed over by the
 // system or changed under the browser's own reader (paste and launch, a
 // launch's unreadable file, file removed, changed after its verdict), and
-// the words in the person's language (from the browser, from the menu, every
-// word in the pseudo-language)
+// the words in the person's language (from the browser, from the menu, by
+// its region, every word in the pseudo-language)
 const FIREFOX = new Set(['main path', 'offline', 'lie-fi', 'update', 'zip to a chosen file', 'paste and launch',
   'a launch with a file that cannot be read', 'file removed after it was chosen', 'changed after its verdict',
-  'language from the browser, from disk too', 'language from the menu, kept', 'every word in the pseudo-language']);
+  'language from the browser, from disk too', 'language from the menu, kept', 'the region chooses the table',
+  'every word in the pseudo-language']);
 
 // The run: one browser, one tab a row, each row within its own time.
 const served = await serve(build);

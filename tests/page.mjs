@@ -110,6 +110,8 @@ const sample = readFileSync(join(dirname(new URL(import.meta.url).pathname), '..
 const infiles = (...ends) => ends.flatMap(end => files.filter(p => p.endsWith(`/${end}`)));
 const [odd, even, notes] = infiles('odd.lib', 'even.lib', 'notes.txt');
 const right = make('right.lib', consoled(odd).after);
+// fifty more, each its own file
+const rights = Array.from({ length: 50 }, (_, i) => make(`rights/${String(i).padStart(2, '0')}.lib`, consoled(odd).after));
 // heavy(): a hundred copies of the largest object, a batch that takes a
 // moment in any browser
 let heavied;
@@ -1206,6 +1208,44 @@ const rows = [
     }
     t.expect(!found.length, found.join('; '));
   } },
+  { name: 'a change of language, the cards in view first', run: async t => {
+    // a hundred and fifty cards, every third hidden by the filter, the view
+    // halfway down: the cards in view as the French words come speak
+    // French before any other card does, and then every card does
+    await t.page.setViewport({ width: 1280, height: 800 });
+    await t.open();
+    const mixed = many.flatMap((path, i) => (i < rights.length ? [path, rights[i]] : [path]));
+    await givein(t, mixed);
+    await t.page.click('#only');
+    await t.page.evaluate(() => {
+      const items = Array.from(document.querySelectorAll('#results > li'));
+      items.slice(items.length / 2).find(card => card.getBoundingClientRect().height).scrollIntoView({ block: 'center' });
+      window.order = [];
+      new MutationObserver(changes => {
+        for (const change of changes) {
+          const e = change.target.nodeType === Node.ELEMENT_NODE ? change.target : change.target.parentElement;
+          const at = items.indexOf(e.closest('li'));
+          if (e.closest('.verdict') && !window.order.includes(at)) window.order.push(at);
+        }
+      }).observe(document.getElementById('results'), { childList: true, characterData: true, subtree: true });
+      // (the cards in view when the French table's script has come, before the page hears of it)
+      document.addEventListener('load', () => {
+        window.seen = items.flatMap((card, i) => {
+          const r = card.getBoundingClientRect();
+          return r.height && r.bottom > 0 && r.top < innerHeight ? [i] : [];
+        });
+      }, { capture: true, once: true });
+    });
+    await t.page.select('#language', 'fr');
+    try {
+      const [order, seen] = await (await t.page.waitForFunction(n => window.order.length === n && [window.order, window.seen],
+        { timeout: 30000 }, mixed.length)).jsonValue();
+      const first = order.slice(0, seen.length).sort((a, b) => a - b);
+      t.expect(seen.length > 1 && first.join() === seen.join(), `in view ${seen}, rewritten first ${first}`);
+    } finally {
+      await t.page.evaluate(() => localStorage.clear());
+    }
+  } },
   { name: 'every word in the pseudo-language', run: t => pseudo(t) },
   { name: "every language at a phone's width", seconds: 300, run: async t => {
     await t.page.setViewport({ width: 375, height: 740, hasTouch: true, isMobile: true });
@@ -1562,11 +1602,12 @@ async function changedafter(t, how) {
 // system or changed under the browser's own reader (paste and launch, a
 // launch's unreadable file, file removed, changed after its verdict), and
 // the words in the person's language (from the browser, from the menu, by
-// its region, every word in the pseudo-language)
+// its region, every word in the pseudo-language, the cards in view first
+// by the browser's own boxes)
 const FIREFOX = new Set(['main path', 'offline', 'lie-fi', 'update', 'zip to a chosen file', 'paste and launch',
   'a launch with a file that cannot be read', 'file removed after it was chosen', 'changed after its verdict',
   'language from the browser, from disk too', 'language from the menu, kept', 'the region chooses the table',
-  'every word in the pseudo-language']);
+  'every word in the pseudo-language', 'a change of language, the cards in view first']);
 
 // The run: one browser, one tab a row, each row within its own time.
 const served = await serve(build);

@@ -86,20 +86,40 @@ export function onlanguage(make) {
 const slicefor = 10;
 const rewriting = new WeakMap();
 const pause = () => new Promise(resolve => setTimeout(resolve));
-function inview(e) {
-  const r = e.getBoundingClientRect();
-  return r.bottom > 0 && r.top < innerHeight;
-}
 // (a live region keeps its words: a change of language is not news)
 const keyed = root => root.querySelectorAll('[data-words]:not([aria-live]), [data-label]');
+const outside = '[data-words]:not([aria-live]):not(li *), [data-label]:not(li *)';
+
+// the CARDS in view, found by their boxes in a few looks, since they stand
+// one under another in the list's order (one that the filter hides has no
+// box and is passed by): from the first whose bottom is below the view's top
+function inview(cards) {
+  const box = i => cards[i].getBoundingClientRect();
+  let low = 0, high = cards.length;
+  while (low < high) {
+    const middle = (low + high) >> 1;
+    let at = middle, r = box(at);
+    while (r.height === 0 && at + 1 < high) r = box(++at);
+    if (r.bottom > 0) high = middle;
+    else low = at + 1;
+  }
+  const seen = [];
+  for (let i = low, r; i < cards.length && (r = box(i)).top < innerHeight; i++) if (r.height) seen.push(cards[i]);
+  return seen;
+}
 
 // the elements of ROOT (the document, or cards set aside) that name their
-// key, the cards in view first: found by the cards' own boxes, before
-// anything changes (a box asked for after a change lays the page out
-// anew, and one within a card laid out only near the view, that card)
+// key: the cards in view first, found by their boxes before anything
+// changes (a box asked for after a change lays the page out anew), then
+// what is not a card, then each other card's when its turn comes
 function inorder(root) {
-  const seen = root.isConnected === false ? [] : Array.from(root.querySelectorAll('li')).filter(inview);
-  return [...seen.flatMap(li => Array.from(keyed(li))), ...keyed(root)];
+  const cards = Array.from(root.querySelectorAll('li'));
+  const seen = new Set(root.isConnected === false ? [] : inview(cards));
+  return (function* elements() {
+    for (const li of seen) yield* keyed(li);
+    yield* root.querySelectorAll(outside);
+    for (const li of cards) if (!seen.has(li)) yield* keyed(li);
+  })();
 }
 
 // each of THESE in the words of its key, a slice at a time; done when all are

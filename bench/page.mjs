@@ -35,11 +35,17 @@
 // (RUNS when the part is named), with the load average before each, since
 // the machine may be shared; goal: the page's median within 0.5 times the
 // loop's.
+// language: a batch of 5,000 files, then the page switched to German from
+// its menu: the switch's own task and the longest run of the page's own
+// code in one task after it, until the last card speaks German, the
+// longest task of the browser's own work, and the longest task of any
+// kind (the frame that restyles the page); goal: the page's code within
+// 50 ms a task on the processor.
 // liefi: the page visited once, opened RUNS times more while its server
 // takes the connection and answers nothing, through its service worker:
 // the median and the slowest time until it is ready; goal: the slowest
 // within 3 s.
-// usage: node bench/page.mjs WEB-BUILD [RUNS] [start|batch|beside|largest|bigfile|liefi...]
+// usage: node bench/page.mjs WEB-BUILD [RUNS] [start|batch|beside|language|largest|bigfile|liefi...]
 //   (after: emcmake cmake -S . -B build-web && cmake --build build-web)
 import { spawnSync } from 'node:child_process';
 import { randomBytes, randomFillSync } from 'node:crypto';
@@ -51,7 +57,7 @@ import { join, resolve } from 'node:path';
 import { launch, opened, ready, serve, tally, tools } from '../tests/browser.mjs';
 
 const [build, runs = 50, ...asked] = process.argv.slice(2);
-const parts = asked.length ? asked : ['start', 'batch', 'largest', 'bigfile', 'liefi'];
+const parts = asked.length ? asked : ['start', 'batch', 'language', 'largest', 'bigfile', 'liefi'];
 const title = 'bench-page', bound = 300;
 const { puppeteer } = tools(resolve(build), title);
 const work = mkdtempSync(join(tmpdir(), 'vexsum-bench-'));
@@ -291,6 +297,39 @@ async function liefi() {
   return slowest < 3000;
 }
 
+// the page switched to another language with N cards in its list
+async function language(n = 5000) {
+  const files = collection(n);
+  try {
+    await page.goto(url);
+    await ready(page);
+    await (await page.$('#folder')).uploadFile(files);
+    await page.waitForFunction(t => new RegExp(t).test(document.getElementById('status').textContent),
+      { timeout: 1200000, polling: 500 }, tally.source);
+    const last = await page.evaluate(() => document.querySelector('#results > li:last-child .verdict').textContent);
+    await page.evaluate(() => {
+      window.longest = 0;
+      new PerformanceObserver(l => { for (const e of l.getEntries()) window.longest = Math.max(window.longest, e.duration); })
+        .observe({ type: 'longtask' });
+    });
+    await page.tracing.start({ categories: tracing });
+    await page.select('#language', 'de');
+    await page.waitForFunction(was => document.querySelector('#results > li:last-child .verdict').textContent !== was,
+      { timeout: 120000, polling: 100 }, last);
+    const tasks = whose(await page.tracing.stop());
+    const longest = await page.evaluate(() => window.longest);
+    await page.evaluate(() => localStorage.removeItem('vexsum-language'));
+    console.log(`web language switched with ${n.toLocaleString('en')} cards: the switch a task of ` +
+      `${tasks.pick.all.toFixed(0)} ms, the page's code ${tasks.pick.cpu.toFixed(0)} ms of it on the processor; then ` +
+      `the page's code at most ${tasks.own.cpu.toFixed(0)} ms in one task on the processor (mostly ${tasks.own.what}), ` +
+      `the browser's own work at most ${tasks.browser.toFixed(0)} ms in one task (goal: the page's code within ` +
+      `${owngoal} ms a task); longest task ${longest.toFixed(0)} ms`);
+    return tasks.pick.cpu <= owngoal && tasks.own.cpu <= owngoal;
+  } finally {
+    rmSync(files, { recursive: true, force: true });
+  }
+}
+
 // the page given FILES, a folder, from before the pick to its tally, in s
 async function pagerun(files) {
   await page.goto(url);
@@ -359,6 +398,7 @@ try {
   if (parts.includes('largest')) ok = await largest() && ok;
   if (parts.includes('bigfile')) ok = await bigfile() && ok;
   if (parts.includes('liefi')) ok = await liefi() && ok;
+  if (parts.includes('language')) ok = await language() && ok;
   if (parts.includes('beside')) ok = await beside(2000, asked.length ? Number(runs) : 3) && ok;
   if (parts.includes('batch')) {
     const two = await batch(2000);

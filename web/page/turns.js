@@ -15,9 +15,9 @@ export const turn = globalThis.scheduler?.yield ? () => globalThis.scheduler.yie
 
 // before each step of one piece of work: the browser's turn, once the
 // slice has run its time; and first, since the work may follow a long task
-// of the browser's own (a folder's files handed over)
-export function slices() {
-  let since = -Infinity;
+// of the browser's own (a folder's files handed over), unless the slice
+// began SINCE (work that goes on from the page's own short one)
+export function slices(since = -Infinity) {
   return async () => {
     if (performance.now() - since < slicefor) return;
     await turn();

@@ -9,6 +9,7 @@ import english from './words/en.json';
 // every table's language and its name in its own words, which the build
 // finds in words/ (web/tools/words.js)
 import languages from 'vexsum-languages';
+import { slices } from './turns.js';
 
 const tables = { en: english };
 let lang = 'en';
@@ -80,12 +81,9 @@ export function onlanguage(make) {
   redo.add(make);
 }
 
-// a long list is rewritten a slice at a time, the page answering between
-// (in ms), the cards in view first; a newer rewrite of the same root ends
-// an older one
-const slicefor = 10;
+// a long list is rewritten a slice at a time, the page answering between,
+// the cards in view first; a newer rewrite of the same root ends an older one
 const rewriting = new WeakMap();
-const pause = () => new Promise(resolve => setTimeout(resolve));
 // (a live region keeps its words: a change of language is not news)
 const keyed = root => root.querySelectorAll('[data-words]:not([aria-live]), [data-label]');
 const outside = '[data-words]:not([aria-live]):not(li *), [data-label]:not(li *)';
@@ -126,14 +124,12 @@ function inorder(root) {
 export async function rewrite(root = document, these = inorder(root)) {
   const round = {};
   rewriting.set(root, round);
-  let since = performance.now();
+  const step = slices(performance.now());
   for (const e of these) {
+    await step();
+    if (rewriting.get(root) !== round) return;
     if (e.dataset.words) e.textContent = t(e.dataset.words, e.wordsvalues);
     if (e.dataset.label) e.setAttribute('aria-label', t(e.dataset.label));
-    if (performance.now() - since < slicefor) continue;
-    await pause();
-    if (rewriting.get(root) !== round) return;
-    since = performance.now();
   }
 }
 

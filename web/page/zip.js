@@ -147,7 +147,7 @@ export function zipstream(members) {
       const name = new TextEncoder().encode(member.name), when = dosdate(member.date);
       if (name.length > most16)
         throw new RangeError(`${member.name.slice(member.name.lastIndexOf('/') + 1)}: its name in the zip is ` +
-          `${name.length} bytes long, and a zip holds 65535 at most`);
+          `${name.length} bytes long, and a zip holds ${most16} at most`);
       const head = localheader(name, when);
       const start = offset;
       yield head;

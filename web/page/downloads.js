@@ -24,7 +24,7 @@ export function objecturl(blob) {
 }
 
 // a link that downloads the blob as name
-export function objectlink(blob, name) {
+function objectlink(blob, name) {
   const link = element('a');
   link.href = objecturl(blob);
   link.download = name;
